@@ -1,0 +1,63 @@
+// Sequential text files with two-character file statuses, and the file size service.
+// Lines are code page 437 bytes; reading accepts CR LF or LF, writing ends lines with CR LF.
+// Output replaces the target atomically: the old file stays whole until close succeeds.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pc {
+
+// "00" done, "10" end of file, "3x"/"9x" failures.
+struct FileStatus {
+  char code[2] = {'0', '0'};
+
+  static FileStatus of(const char* two) { return FileStatus{{two[0], two[1]}}; }
+  bool ok() const { return code[0] == '0' && code[1] == '0'; }
+  bool end_of_file() const { return code[0] == '1'; }
+  // Any failure other than end of file.
+  bool failed() const { return code[0] > '2'; }
+  std::string str() const { return std::string(code, 2); }
+  bool operator==(const FileStatus&) const = default;
+};
+
+namespace file_status {
+inline const FileStatus kOk = FileStatus::of("00");
+inline const FileStatus kEof = FileStatus::of("10");
+inline const FileStatus kNotFound = FileStatus::of("35");    // open input on a missing file
+inline const FileStatus kPermanent = FileStatus::of("30");   // I/O error
+inline const FileStatus kNotOpen = FileStatus::of("42");     // close/read/write without open
+inline const FileStatus kWriteFailed = FileStatus::of("34"); // disk full, write or rename failed
+inline const FileStatus kOther = FileStatus::of("9x");
+}  // namespace file_status
+
+class TextFile {
+ public:
+  // `dir` is the directory relative names are resolved against.
+  explicit TextFile(std::filesystem::path dir = ".") : dir_(std::move(dir)) {}
+  ~TextFile();  // an output file not closed is discarded, the old file stays
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  FileStatus open_input(std::string_view name);
+  FileStatus open_output(std::string_view name);
+  // Next line without its line end. "10" at end of file.
+  FileStatus read_line(std::string& line);
+  FileStatus write_line(std::string_view text);
+  // For output: flush, fsync, rename over the target, fsync the directory.
+  FileStatus close();
+  bool is_open() const;
+
+ private:
+  struct Impl;
+  std::filesystem::path dir_;
+  Impl* impl_ = nullptr;
+};
+
+// The file-information service: the size of a file, nullopt when there is none.
+std::optional<uint64_t> file_size(const std::filesystem::path& dir, std::string_view name);
+
+}  // namespace pc

@@ -1,0 +1,69 @@
+// The BIOS keyboard: a buffer of (character code, scan code) pairs as the
+// extended keyboard service delivers them, the shift state and the Insert toggle.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+namespace pc {
+
+// Shift-state bits as the BIOS keeps them.
+namespace shift {
+constexpr uint8_t kRightShift = 0x01;
+constexpr uint8_t kLeftShift = 0x02;
+constexpr uint8_t kCtrl = 0x04;
+constexpr uint8_t kAlt = 0x08;
+constexpr uint8_t kInsert = 0x80;  // the Insert toggle
+}  // namespace shift
+
+// Scan codes used across the program.
+namespace scan {
+constexpr uint8_t kEsc = 0x01, kBackspace = 0x0E, kTab = 0x0F, kEnter = 0x1C;
+constexpr uint8_t kF1 = 0x3B, kF10 = 0x44, kF11 = 0x85, kF12 = 0x86;
+constexpr uint8_t kHome = 0x47, kUp = 0x48, kPgUp = 0x49, kLeft = 0x4B, kRight = 0x4D;
+constexpr uint8_t kEnd = 0x4F, kDown = 0x50, kPgDn = 0x51, kInsert = 0x52, kDelete = 0x53;
+}  // namespace scan
+
+// The scan code a US PC keyboard sends with a printable character (0 when
+// the character has no key of its own, like umlauts typed as codes).
+uint8_t scan_code_for(uint8_t ch);
+// Scan code of a letter key (Alt+letter arrives as character 0 and this scan code).
+uint8_t letter_scan(char letter);
+
+struct Key {
+  uint8_t ch = 0;     // character code (0, or 0xE0 for grey keys, when extended)
+  uint8_t scan = 0;   // scan code
+  uint8_t shift = 0;  // shift bits held when the key was typed (kRightShift, kLeftShift, kCtrl, kAlt)
+  bool operator==(const Key&) const = default;
+};
+
+class Keyboard {
+ public:
+  // Puts a key into the buffer; an Insert key (scan 0x52, any shift) flips the toggle.
+  // A full buffer (the BIOS holds 15 keys) drops the key and answers false.
+  bool push(const Key& key);
+
+  bool has_key() const { return !buffer_.empty(); }
+  std::optional<Key> peek() const;
+  // Reads and removes the next key; the caller checks has_key() first.
+  Key read();
+  void flush() { buffer_.clear(); }
+  std::size_t pending() const { return buffer_.size(); }
+
+  // The shift bits of the key at the head of the buffer (a terminal reports
+  // Shift only with a key, so with an empty buffer no Shift key is held),
+  // plus the Insert toggle.
+  uint8_t shift_state() const;
+  // Only the Insert toggle is writable; the other bits follow the keys.
+  void set_shift_state(uint8_t state);
+  bool insert_toggle() const { return insert_; }
+
+  static constexpr std::size_t kCapacity = 15;
+
+ private:
+  std::deque<Key> buffer_;
+  bool insert_ = false;
+};
+
+}  // namespace pc

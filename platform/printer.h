@@ -1,0 +1,56 @@
+// The printer LPT1: sequential output with line advances and the BIOS status byte.
+// Where LPT1 goes is the environment setting LPT1: a printer device, a file,
+// or "|command" for a print queue; unset, output is appended to LPT1.PRN.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+
+namespace pc {
+
+namespace printer_status {
+constexpr uint8_t kReady = 0x90;     // not busy, selected
+constexpr uint8_t kNotReady = 0x08;  // I/O error, what the BIOS gives for a dead port
+}  // namespace printer_status
+
+// Where printer output goes; tests use a memory sink.
+class PrinterSink {
+ public:
+  virtual ~PrinterSink() = default;
+  virtual bool open() = 0;
+  virtual bool write(std::string_view bytes) = 0;
+  virtual bool close() = 0;
+  virtual uint8_t status() = 0;
+};
+
+// Builds the sink from the LPT1 setting (empty: LPT1.PRN in `dir`).
+std::unique_ptr<PrinterSink> make_printer_sink(const std::string& setting, const std::filesystem::path& dir);
+
+// BIOS status from the kernel's printer port status (LPGETSTATUS).
+inline uint8_t bios_status_from_port(uint8_t port_status) {
+  return static_cast<uint8_t>((port_status & 0xF8) ^ 0x48);
+}
+
+class Printer {
+ public:
+  explicit Printer(std::unique_ptr<PrinterSink> sink) : sink_(std::move(sink)) {}
+
+  FileStatus open();
+  // `advance` line feeds, the text, one carriage return.
+  FileStatus write_line(std::string_view text, int advance);
+  FileStatus close();
+  bool is_open() const { return open_; }
+  uint8_t status() { return sink_->status(); }
+  PrinterSink& sink() { return *sink_; }
+
+ private:
+  std::unique_ptr<PrinterSink> sink_;
+  bool open_ = false;
+};
+
+}  // namespace pc

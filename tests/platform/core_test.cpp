@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "platform/headless.h"
+
+namespace pc {
+namespace {
+
+TEST(HeadlessMachine, KeysArriveOnlyWhileTheProgramWaits) {
+  Headless h;
+  h.host.type("ab");
+  EXPECT_FALSE(h.m().keyboard().has_key());
+  h.m().wait(std::nullopt);
+  ASSERT_EQ(h.m().keyboard().pending(), 2u);
+  EXPECT_EQ(h.m().keyboard().read(), (Key{'a', 0x1E, 0}));
+}
+
+TEST(HeadlessMachine, VirtualClockAdvancesToTheDeadline) {
+  Headless h;
+  h.host.pause(50);
+  h.host.key('x', 0x2D);
+  h.m().wait(h.m().ticks() + 20);
+  EXPECT_EQ(h.m().ticks(), 20u);
+  EXPECT_FALSE(h.m().keyboard().has_key());
+  h.m().wait(h.m().ticks() + 100);
+  EXPECT_EQ(h.m().ticks(), 50u);
+  EXPECT_TRUE(h.m().keyboard().has_key());
+}
+
+TEST(HeadlessMachine, WaitingForeverOnAnEmptyScriptThrows) {
+  Headless h;
+  EXPECT_THROW(h.m().wait(std::nullopt), ScriptExhausted);
+}
+
+TEST(HeadlessMachine, EachMouseChangeIsSeenByItsOwnWait) {
+  Headless h;
+  h.host.click(4, 9);
+  h.m().wait(std::nullopt);
+  EXPECT_EQ(h.m().mouse().buttons(), button::kLeft);
+  EXPECT_EQ(h.m().mouse().x(), 72);
+  EXPECT_EQ(h.m().mouse().y(), 32);
+  h.m().wait(std::nullopt);
+  EXPECT_EQ(h.m().mouse().buttons(), 0);
+}
+
+TEST(Keyboard, InsertToggleFlipsWhenTheKeyEntersTheBuffer) {
+  Keyboard kb;
+  EXPECT_FALSE(kb.shift_state() & shift::kInsert);
+  kb.push({0xE0, scan::kInsert, shift::kLeftShift});
+  EXPECT_EQ(kb.shift_state(), shift::kInsert | shift::kLeftShift);
+  kb.read();
+  EXPECT_EQ(kb.shift_state(), shift::kInsert);
+  kb.set_shift_state(0);
+  EXPECT_EQ(kb.shift_state(), 0);
+}
+
+TEST(Console, TeletypeWritesAtTheCursorAndScrolls) {
+  Headless h;
+  auto& d = h.m().display();
+  d.set_cursor(0, {24, 0});
+  h.m().console_write("ab\r\ncd");
+  EXPECT_EQ(h.row_text(23).substr(0, 2), "ab");
+  EXPECT_EQ(h.row_text(24).substr(0, 2), "cd");
+  EXPECT_EQ(d.cursor(0), (CursorPos{24, 2}));
+}
+
+}  // namespace
+}  // namespace pc

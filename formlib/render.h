@@ -1,0 +1,81 @@
+// Drawing on the text screen: runs of cells in either output mode, boxes,
+// shadows, buttons, check boxes, fields, the off-screen drawing page and the
+// hardware cursor. Rows and columns here are absolute screen positions
+// counted from 1; cells are numbered 1..2000 row by row and a run that passes
+// column 80 continues on the next row. Cells outside 1..2000 are never
+// written: a mask placed beyond the screen is clipped at its last cell.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "formlib/mask.h"
+#include "formlib/state.h"
+#include "platform/machine.h"
+
+namespace fd {
+
+constexpr int kLineCells = 80;
+
+inline int cell_number(int row, int col) { return (row - 1) * pc::kCols + col; }
+
+class Renderer {
+ public:
+  Renderer(pc::Machine& machine, LibraryState& state) : m_(machine), st_(state) {}
+
+  // The two line buffers every write goes through.
+  std::array<uint8_t, kLineCells> chars{};
+  std::array<uint8_t, kLineCells> attrs{};
+
+  // Fills the attribute buffer with the current colour.
+  void fill_attrs();
+  // Sets the current colour and fills the attribute buffer with it.
+  void set_colour(uint8_t colour);
+
+  // Writes `count` (at most 80) cells from the line buffers, starting at
+  // cell `cell`: directly into page 0, or through the video services on the
+  // active page found at start.
+  void write_run(int cell, int count);
+  // The same from caller buffers (of at least `count` bytes each).
+  void write_run(int cell, std::span<const uint8_t> chars, std::span<const uint8_t> attrs);
+  // Reads `count` (at most 80) cells of page 0 into the line buffers.
+  void read_run(int cell, int count);
+  uint8_t char_at(int cell) const;
+  uint8_t attr_at(int cell) const;
+  // Writes text (at most 80 characters shown) at a cell in one attribute.
+  void write_text(int row, int col, std::span<const uint8_t> text, uint8_t attr);
+
+  // A box in the current colour with its frame, fill, 3D edges and shadow.
+  void draw_box(int row, int col, int height, int width, const FrameChars& frame, uint8_t flags);
+  // A button at its absolute cell, raised or sunken, in the current colour.
+  void draw_button(const Record& button, std::span<const uint8_t> mask, int row, int col, bool sunken);
+  // Three cells of a check box or radio button in the current colour.
+  void draw_check(int row, int col, uint8_t check_kind, bool selected);
+  // An integer or decimal field, right-aligned, in the current colour.
+  void draw_numeric(const Record& field, std::span<const uint8_t> mask, int row, int col);
+  // A field, check box or button at its absolute cell in the current colour
+  // (buttons raised).
+  void draw_object(const Record& object, std::span<const uint8_t> mask, int row, int col);
+  // Any record at window offsets (row0, col0) = window position - 1:
+  // colour records set the current colour, the end marker draws nothing.
+  void draw_record(const Record& rec, std::span<const uint8_t> mask, int row0, int col0);
+
+  // The off-screen drawing page: page 1 shows a copy while page 0 is drawn.
+  void hide_page();
+  void show_page();
+
+  // The cursor-off bit of the cursor start line.
+  void hide_hw_cursor();
+  void show_hw_cursor();
+
+ private:
+  void put_cell(int cell, uint8_t ch, uint8_t attr);
+  void shadow_cell(int row, int col, uint8_t attr);
+  void half_block_cell(int row, int col, uint8_t ch);
+
+  pc::Machine& m_;
+  LibraryState& st_;
+};
+
+}  // namespace fd

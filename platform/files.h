@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,6 +57,12 @@ class TextFile {
   std::filesystem::path dir_;
   Impl* impl_ = nullptr;
 };
+
+// Steps of an output file's close, for fault injection in tests: a hook that
+// returns an errno makes that step fail with it (0: the step runs normally).
+enum class SaveStep { Write, Fsync, Close, Rename, SyncDirectory };
+using SaveFaultHook = std::function<int(SaveStep)>;
+void set_save_fault_hook(SaveFaultHook hook);  // empty: no faults
 
 // The file-information service: the size of a file, nullopt when there is none.
 std::optional<uint64_t> file_size(const std::filesystem::path& dir, std::string_view name);

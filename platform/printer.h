@@ -19,6 +19,8 @@ constexpr uint8_t kNotReady = 0x08;  // I/O error, what the BIOS gives for a dea
 }  // namespace printer_status
 
 // Where printer output goes; tests use a memory sink.
+// Like the PC's LPT1, opening never fails for a target that is merely not
+// ready: status() reports it (and tries the target again), writes fail.
 class PrinterSink {
  public:
   virtual ~PrinterSink() = default;
@@ -36,6 +38,12 @@ inline uint8_t bios_status_from_port(uint8_t port_status) {
   return static_cast<uint8_t>((port_status & 0xF8) ^ 0x48);
 }
 
+// A USB printer reports only paper out, select and error; busy and
+// acknowledge read as idle.
+inline uint8_t bios_status_from_usb_port(uint8_t port_status) {
+  return bios_status_from_port(static_cast<uint8_t>((port_status & 0x38) | 0xC0));
+}
+
 class Printer {
  public:
   explicit Printer(std::unique_ptr<PrinterSink> sink) : sink_(std::move(sink)) {}
@@ -43,6 +51,8 @@ class Printer {
   FileStatus open();
   // `advance` line feeds, the text, one carriage return.
   FileStatus write_line(std::string_view text, int advance);
+  // The text, one carriage return, then `advance` line feeds (a form's end).
+  FileStatus write_line_before_advance(std::string_view text, int advance);
   FileStatus close();
   bool is_open() const { return open_; }
   uint8_t status() { return sink_->status(); }

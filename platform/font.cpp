@@ -1,0 +1,223 @@
+#include "platform/font.h"
+
+#include <zlib.h>
+
+#include <unordered_map>
+
+#include "platform/cp437.h"
+
+namespace pc {
+
+namespace {
+
+constexpr std::size_t kMaxFontBytes = 4u << 20;  // real console fonts are a few kilobytes
+constexpr uint32_t kGlyphBytes = 16;             // 16 rows of 8 pixels
+constexpr uint32_t kMaxGlyphs = 65536;
+
+uint32_t le32(std::span<const uint8_t> d, std::size_t at) {
+  return d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) | (static_cast<uint32_t>(d[at + 3]) << 24);
+}
+
+// One UTF-8 character of a PSF2 table at `at`; false when malformed.
+bool next_utf8(std::span<const uint8_t> d, std::size_t& at, char32_t& out) {
+  uint8_t b = d[at];
+  int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+  if (extra < 0 || at + extra >= d.size()) return false;
+  char32_t c = extra == 0 ? b : b & (0x3F >> extra);
+  for (int i = 1; i <= extra; ++i) {
+    uint8_t cont = d[at + i];
+    if ((cont & 0xC0) != 0x80) return false;
+    c = (c << 6) | (cont & 0x3F);
+  }
+  at += 1 + extra;
+  out = c;
+  return true;
+}
+
+struct ParsedFont {
+  std::span<const uint8_t> glyphs;  // count * 16 bytes
+  uint32_t count = 0;
+  bool has_table = false;
+  std::unordered_map<char32_t, uint32_t> index;  // first glyph for each character
+};
+
+void add(ParsedFont& f, char32_t ch, uint32_t glyph) { f.index.try_emplace(ch, glyph); }
+
+std::optional<ParsedFont> parse_psf1(std::span<const uint8_t> d) {
+  if (d.size() < 4) return std::nullopt;
+  ParsedFont f;
+  uint8_t mode = d[2];
+  f.count = (mode & 0x01) ? 512 : 256;
+  f.has_table = (mode & 0x06) != 0;
+  if (d[3] != kGlyphBytes) return std::nullopt;
+  std::size_t table = 4 + std::size_t{f.count} * kGlyphBytes;
+  if (table > d.size()) return std::nullopt;
+  f.glyphs = d.subspan(4, table - 4);
+  // Per glyph: UCS-2 values, 0xFFFE starting sequences (skipped), 0xFFFF ending.
+  std::size_t at = table;
+  for (uint32_t g = 0; f.has_table && g < f.count && at + 1 < d.size(); ++g) {
+    bool in_sequence = false;
+    while (at + 1 < d.size()) {
+      uint16_t v = static_cast<uint16_t>(d[at] | (d[at + 1] << 8));
+      at += 2;
+      if (v == 0xFFFF) break;
+      if (v == 0xFFFE) in_sequence = true;
+      else if (!in_sequence) add(f, v, g);
+    }
+  }
+  return f;
+}
+
+std::optional<ParsedFont> parse_psf2(std::span<const uint8_t> d) {
+  if (d.size() < 32) return std::nullopt;
+  uint32_t header = le32(d, 8), flags = le32(d, 12), count = le32(d, 16);
+  uint32_t charsize = le32(d, 20), height = le32(d, 24), width = le32(d, 28);
+  if (width != 8 || height != 16 || charsize != kGlyphBytes) return std::nullopt;
+  if (count == 0 || count > kMaxGlyphs || header < 32 || header > d.size()) return std::nullopt;
+  uint64_t table = uint64_t{header} + uint64_t{count} * kGlyphBytes;
+  if (table > d.size()) return std::nullopt;
+  ParsedFont f;
+  f.count = count;
+  f.has_table = (flags & 0x01) != 0;
+  f.glyphs = d.subspan(header, static_cast<std::size_t>(table) - header);
+  // Per glyph: UTF-8 characters, 0xFE starting sequences (skipped), 0xFF ending.
+  std::size_t at = static_cast<std::size_t>(table);
+  for (uint32_t g = 0; f.has_table && g < count && at < d.size(); ++g) {
+    bool in_sequence = false;
+    while (at < d.size()) {
+      uint8_t b = d[at];
+      if (b == 0xFF) { ++at; break; }
+      if (b == 0xFE) { in_sequence = true; ++at; continue; }
+      char32_t ch;
+      if (!next_utf8(d, at, ch)) { ++at; continue; }
+      if (!in_sequence) add(f, ch, g);
+    }
+  }
+  return f;
+}
+
+std::optional<ParsedFont> parse_psf(std::span<const uint8_t> d) {
+  if (d.size() >= 2 && d[0] == 0x36 && d[1] == 0x04) return parse_psf1(d);
+  if (d.size() >= 4 && d[0] == 0x72 && d[1] == 0xB5 && d[2] == 0x4A && d[3] == 0x86) return parse_psf2(d);
+  return std::nullopt;
+}
+
+Glyph glyph_at(const ParsedFont& f, uint32_t g) {
+  Glyph out{};
+  auto rows = f.glyphs.subspan(std::size_t{g} * kGlyphBytes, kGlyphBytes);
+  std::copy(rows.begin(), rows.end(), out.begin());
+  return out;
+}
+
+// Shapes for code page 437 and how many codes the font covered.
+std::optional<std::pair<std::array<Glyph, 256>, int>> map_font(std::span<const uint8_t> data,
+                                                               const std::array<Glyph, 256>& base) {
+  auto font = parse_psf(data);
+  if (!font) return std::nullopt;
+  std::array<Glyph, 256> out = base;
+  int covered = 0;
+  for (int code = 0; code < 256; ++code) {
+    std::optional<uint32_t> g;
+    if (!font->has_table) {
+      // A font without a table is in the PC's own order.
+      if (static_cast<uint32_t>(code) < font->count) g = code;
+    } else {
+      char32_t u = cp437_to_unicode(static_cast<uint8_t>(code));
+      auto it = font->index.find(u);
+      if (it == font->index.end() && u == 0x00A0) it = font->index.find(U' ');
+      if (it != font->index.end() && it->second < font->count) g = it->second;
+    }
+    if (g) {
+      out[code] = glyph_at(*font, *g);
+      ++covered;
+    } else if (code == 0) {
+      out[code] = Glyph{};  // the PC shows code 0 blank
+    }
+  }
+  if (covered == 0) return std::nullopt;
+  return std::pair{out, covered};
+}
+
+}  // namespace
+
+std::optional<std::array<Glyph, 256>> glyphs_from_psf(std::span<const uint8_t> font, const std::array<Glyph, 256>& base) {
+  auto mapped = map_font(font, base);
+  if (!mapped) return std::nullopt;
+  return mapped->first;
+}
+
+std::optional<std::vector<uint8_t>> read_font_file(const std::filesystem::path& path) {
+  // gzread passes data that are not gzip through unchanged.
+  gzFile gz = gzopen(path.c_str(), "rb");
+  if (!gz) return std::nullopt;
+  std::vector<uint8_t> out;
+  uint8_t chunk[16384];
+  bool ok = true;
+  for (;;) {
+    int n = gzread(gz, chunk, sizeof chunk);
+    if (n < 0) { ok = false; break; }
+    if (n == 0) break;
+    out.insert(out.end(), chunk, chunk + n);
+    if (out.size() > kMaxFontBytes) { ok = false; break; }
+  }
+  int err = Z_OK;
+  gzerror(gz, &err);
+  if (err != Z_OK && err != Z_STREAM_END) ok = false;  // truncated or corrupt
+  gzclose(gz);
+  if (!ok) return std::nullopt;
+  return out;
+}
+
+namespace {
+std::array<Glyph, 256> current_glyphs(const Display& display) {
+  std::array<Glyph, 256> g;
+  for (int c = 0; c < 256; ++c) g[c] = display.glyph(static_cast<uint8_t>(c));
+  return g;
+}
+}  // namespace
+
+bool load_console_font(Display& display, const std::filesystem::path& path) {
+  auto data = read_font_file(path);
+  if (!data) return false;
+  auto glyphs = glyphs_from_psf(*data, current_glyphs(display));
+  if (!glyphs) return false;
+  display.load_glyphs(*glyphs);
+  return true;
+}
+
+bool load_console_font(Display& display) {
+  static const char* const kDirs[] = {"/usr/share/consolefonts", "/usr/share/kbd/consolefonts", "/lib/kbd/consolefonts"};
+  // VGA faces first: they are the shapes the PC itself showed.
+  static const char* const kPreferred[] = {"Uni2-VGA16.psf.gz", "Lat15-VGA16.psf.gz", "Uni1-VGA16.psf.gz",
+                                           "default8x16.psfu.gz", "default8x16.psf.gz"};
+  std::vector<std::filesystem::path> candidates;
+  for (const char* d : kDirs)
+    for (const char* n : kPreferred) candidates.emplace_back(std::filesystem::path(d) / n);
+  for (const char* d : kDirs) {
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(d, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec)) {
+      std::string name = it->path().filename().string();
+      if (name.find("16.psf") != std::string::npos || name.find("8x16") != std::string::npos)
+        candidates.push_back(it->path());
+    }
+  }
+  // The font that covers most of the code page wins; earlier ones on a tie.
+  const std::array<Glyph, 256> base = current_glyphs(display);
+  std::optional<std::array<Glyph, 256>> best;
+  int best_covered = 0;
+  for (const auto& path : candidates) {
+    auto data = read_font_file(path);
+    if (!data) continue;
+    auto mapped = map_font(*data, base);
+    if (!mapped || mapped->second <= best_covered) continue;
+    best = mapped->first;
+    best_covered = mapped->second;
+    if (best_covered == 256) break;
+  }
+  if (!best) return false;
+  display.load_glyphs(*best);
+  return true;
+}
+
+}  // namespace pc

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <vector>
+
+#include "platform/files.h"
+#include "tests/platform_io/temp_dir.h"
+
+namespace pc {
+namespace {
+
+using testing::TempDir;
+
+std::vector<std::string> read_all(TextFile& f, FileStatus* last = nullptr) {
+  std::vector<std::string> lines;
+  std::string line;
+  FileStatus st;
+  while ((st = f.read_line(line)).ok()) lines.push_back(line);
+  if (last) *last = st;
+  return lines;
+}
+
+FileStatus save(const TempDir& dir, const std::string& name, const std::vector<std::string>& lines) {
+  TextFile f(dir.path());
+  FileStatus st = f.open_output(name);
+  if (!st.ok()) return st;
+  for (const auto& l : lines)
+    if (FileStatus w = f.write_line(l); !w.ok()) {
+      f.close();
+      return w;
+    }
+  return f.close();
+}
+
+mode_t mode_of(const std::filesystem::path& p) {
+  struct stat st {};
+  ::stat(p.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+struct ReadCase {
+  const char* label;
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+TEST(TextFileRead, LineEndsAndTheLastLine) {
+  const std::string big(65535, 'x');  // puts the CR of its line end last in the first read chunk
+  const std::vector<ReadCase> cases = {
+      {"crlf", "eins\r\nzwei\r\n", {"eins", "zwei"}},
+      {"lf", "eins\nzwei\n", {"eins", "zwei"}},
+      {"no final line end", "eins\r\nzwei", {"eins", "zwei"}},
+      {"final CR only", "eins\r\nzwei\r", {"eins", "zwei"}},
+      {"empty lines", "\r\n\n\r\n", {"", "", ""}},
+      {"CR inside a line is data", "a\rb\r\n", {"a\rb"}},
+      {"code page bytes and trailing spaces", "\x8E\x99\x81  \r\n", {"\x8E\x99\x81  "}},
+      {"empty file", "", {}},
+      {"line end across read chunks", big + "\r\ny", {big, "y"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    dir.write("T.DAT", c.bytes);
+    TextFile f(dir.path());
+    ASSERT_EQ(f.open_input("T.DAT"), file_status::kOk);
+    FileStatus last;
+    EXPECT_EQ(read_all(f, &last), c.lines);
+    EXPECT_EQ(last, file_status::kEof);
+    std::string line = "unchanged";
+    EXPECT_EQ(f.read_line(line), file_status::kEof);  // stays at end
+    EXPECT_EQ(f.close(), file_status::kOk);
+  }
+}
+
+TEST(TextFileRead, StatusesWithoutAFile) {
+  TempDir dir;
+  TextFile f(dir.path());
+  std::string line;
+  EXPECT_EQ(f.open_input("FEHLT.DAT"), file_status::kNotFound);
+  EXPECT_FALSE(f.is_open());
+  EXPECT_EQ(f.read_line(line), file_status::kNotOpen);
+  EXPECT_EQ(f.write_line("x"), file_status::kNotOpen);
+  EXPECT_EQ(f.close(), file_status::kNotOpen);
+  EXPECT_TRUE(f.open_input(".").failed());  // a directory is no text file
+  EXPECT_EQ(file_size(dir.path(), "FEHLT.DAT"), std::nullopt);
+  EXPECT_EQ(file_size(dir.path(), "."), std::nullopt);
+
+  dir.write("LEER.DAT", "");
+  dir.write("DA.DAT", "abc\r\n");
+  EXPECT_EQ(file_size(dir.path(), "LEER.DAT"), 0u);
+  EXPECT_EQ(file_size(dir.path(), "DA.DAT"), 5u);
+  ASSERT_EQ(f.open_input("DA.DAT"), file_status::kOk);
+  EXPECT_EQ(f.open_input("DA.DAT"), file_status::kOther);  // already open
+  EXPECT_EQ(f.write_line("x"), file_status::kNotOpen);     // open for input only
+}
+
+TEST(TextFileWrite, ReplacesTheFileWithCrLfLines) {
+  TempDir dir;
+  dir.write("B.DAT", "alter Inhalt, viel länger als der neue\r\n");
+  ASSERT_EQ(save(dir, "B.DAT", {"01  MUSTER", "", "02\x84"}), file_status::kOk);
+  EXPECT_EQ(dir.read("B.DAT"), "01  MUSTER\r\n\r\n02\x84\r\n");
+  EXPECT_EQ(file_size(dir.path(), "B.DAT"), 19u);
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"B.DAT"}));
+
+  // What was written reads back line by line.
+  TextFile f(dir.path());
+  ASSERT_EQ(f.open_input("B.DAT"), file_status::kOk);
+  EXPECT_EQ(read_all(f), (std::vector<std::string>{"01  MUSTER", "", "02\x84"}));
+}
+
+TEST(TextFileWrite, NewFileAndKeptMode) {
+  TempDir dir;
+  ASSERT_EQ(save(dir, "NEU.DAT", {"x"}), file_status::kOk);
+  EXPECT_EQ(dir.read("NEU.DAT"), "x\r\n");
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(mode_of(dir / "NEU.DAT"), 0666 & ~mask);
+
+  for (mode_t mode : {0600, 0640, 0755}) {
+    SCOPED_TRACE(mode);
+    ::chmod((dir / "NEU.DAT").c_str(), mode);
+    ASSERT_EQ(save(dir, "NEU.DAT", {"y"}), file_status::kOk);
+    EXPECT_EQ(mode_of(dir / "NEU.DAT"), mode);
+  }
+}
+
+TEST(TextFileWrite, SymlinkedTargetIsReplacedAndTheLinkStays) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "daten");
+  dir.write("daten/B.DAT", "alt\r\n");
+  std::filesystem::create_symlink("daten/B.DAT", dir / "B.DAT");      // relative link
+  std::filesystem::create_symlink(dir / "B.DAT", dir / "KETTE.DAT");  // link to the link
+
+  for (const char* name : {"B.DAT", "KETTE.DAT"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(save(dir, name, {name}), file_status::kOk);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "B.DAT"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "KETTE.DAT"));
+    EXPECT_EQ(dir.read("daten/B.DAT"), std::string(name) + "\r\n");
+  }
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"B.DAT", "KETTE.DAT", "daten"}));
+  std::set<std::string> data_dir;
+  for (const auto& e : std::filesystem::directory_iterator(dir / "daten")) data_dir.insert(e.path().filename().string());
+  EXPECT_EQ(data_dir, (std::set<std::string>{"B.DAT"}));
+}
+
+class SaveFault : public ::testing::Test {
+ protected:
+  void TearDown() override { set_save_fault_hook({}); }
+};
+
+TEST_F(SaveFault, AFailingStepLeavesTheOldFileWhole) {
+  const std::string old = "01  MUSTER\r\n02  MUSTER\r\n";
+  for (SaveStep step : {SaveStep::Write, SaveStep::Fsync, SaveStep::Close, SaveStep::Rename}) {
+    SCOPED_TRACE(static_cast<int>(step));
+    TempDir dir;
+    dir.write("B.DAT", old);
+    ::chmod((dir / "B.DAT").c_str(), 0640);
+    set_save_fault_hook([step](SaveStep s) { return s == step ? ENOSPC : 0; });
+    FileStatus st = save(dir, "B.DAT", {"neu", "auch neu"});
+    EXPECT_TRUE(st.failed()) << st.str();
+    EXPECT_EQ(dir.read("B.DAT"), old);
+    EXPECT_EQ(mode_of(dir / "B.DAT"), 0640u);
+    EXPECT_EQ(dir.entries(), (std::set<std::string>{"B.DAT"}));  // temporary file gone
+    set_save_fault_hook({});
+  }
+}
+
+TEST_F(SaveFault, AWriteFailingMidwayIsReportedByTheWriteAndTheClose) {
+  TempDir dir;
+  dir.write("B.DAT", "alt\r\n");
+  int writes = 0;
+  set_save_fault_hook([&](SaveStep s) { return s == SaveStep::Write && ++writes > 1 ? EIO : 0; });
+  TextFile f(dir.path());
+  ASSERT_EQ(f.open_output("B.DAT"), file_status::kOk);
+  const std::string line(200, 'z');
+  FileStatus st;
+  int lines = 0;
+  while ((st = f.write_line(line)).ok() && lines < 10000) ++lines;
+  EXPECT_TRUE(st.failed());
+  EXPECT_GT(lines, 0);
+  EXPECT_TRUE(f.write_line("x").failed());
+  EXPECT_TRUE(f.close().failed());
+  EXPECT_EQ(dir.read("B.DAT"), "alt\r\n");
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"B.DAT"}));
+}
+
+TEST_F(SaveFault, FailedDirectorySyncIsReportedAfterTheRename) {
+  TempDir dir;
+  dir.write("B.DAT", "alt\r\n");
+  set_save_fault_hook([](SaveStep s) { return s == SaveStep::SyncDirectory ? EIO : 0; });
+  FileStatus st = save(dir, "B.DAT", {"neu"});
+  EXPECT_TRUE(st.failed()) << st.str();
+  EXPECT_EQ(dir.read("B.DAT"), "neu\r\n");  // whole: the new file, not a mix
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"B.DAT"}));
+}
+
+TEST(TextFileWrite, FullDiskLeavesTheOldFileWhole) {
+  // A file size limit makes the kernel cut writes short and then refuse them.
+  TempDir dir;
+  const std::string old(300, 'a');
+  dir.write("B.DAT", old);
+  struct rlimit saved {};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  FileStatus st = save(dir, "B.DAT", std::vector<std::string>(100, std::string(50, 'n')));
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_TRUE(st.failed()) << st.str();
+  EXPECT_EQ(dir.read("B.DAT"), old);
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"B.DAT"}));
+}
+
+TEST(TextFileWrite, AbandonedOutputDiscardsItsTemporaryFile) {
+  TempDir dir;
+  dir.write("B.DAT", "alt\r\n");
+  {
+    TextFile f(dir.path());
+    ASSERT_EQ(f.open_output("B.DAT"), file_status::kOk);
+    ASSERT_EQ(f.write_line(std::string(100000, 'n')), file_status::kOk);  // partly on disk already
+    EXPECT_EQ(dir.entries().size(), 2u);
+  }
+  EXPECT_EQ(dir.read("B.DAT"), "alt\r\n");
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"B.DAT"}));
+}
+
+TEST(TextFileWrite, UnwritableTargets) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "ORDNER");
+  TextFile f(dir.path());
+  EXPECT_TRUE(f.open_output("ORDNER").failed());             // a directory stays one
+  EXPECT_TRUE(f.open_output("FEHLT/B.DAT").failed());        // no such directory
+  EXPECT_FALSE(f.is_open());
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"ORDNER"}));
+}
+
+}  // namespace
+}  // namespace pc

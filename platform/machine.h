@@ -38,6 +38,7 @@ struct Date {
 struct MouseEvent {
   int row = 0, col = 0;
   uint8_t buttons = 0;
+  bool operator==(const MouseEvent&) const = default;
 };
 
 using InputEvent = std::variant<Key, MouseEvent>;

@@ -42,9 +42,22 @@ class InputDecoder {
   static constexpr std::size_t kMaxSequence = 32;
 
  private:
+  // How far one decoding step got at a position of the input.
+  struct Step {
+    enum class Result { Done, Incomplete, Overlong } result = Result::Done;
+    std::size_t length = 0;  // bytes consumed (Done, Overlong)
+  };
+  using Result = Step::Result;
+  Step step(std::string_view s, std::size_t i, std::vector<Decoded>& out);
+  Step escape(std::string_view s, std::size_t i, std::vector<Decoded>& out);
+  Step csi(std::string_view s, std::size_t i, std::vector<Decoded>& out);
+  Step ss3(std::string_view s, std::size_t i, std::vector<Decoded>& out);
+  void mouse_report(int code, int x, int y, bool release, std::vector<Decoded>& out);
+
   int esc_timeout_ms_;
   std::string pending_;        // bytes of an unfinished sequence or UTF-8 character
   uint64_t pending_since_ = 0;
+  bool skipping_ = false;      // inside an overlong sequence: drop up to its final byte
   uint8_t mouse_buttons_ = 0;  // held buttons, from press and release reports
   int mouse_row_ = -1, mouse_col_ = -1;
 };

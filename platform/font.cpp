@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "platform/cp437.h"
@@ -109,6 +110,17 @@ Glyph glyph_at(const ParsedFont& f, uint32_t g) {
   return out;
 }
 
+// Characters fonts often carry instead of the code page's own.
+char32_t look_alike(char32_t u) {
+  switch (u) {
+    case 0x00A0: return U' ';
+    case 0x25BA: return 0x25B6;  // ► as ▶
+    case 0x25C4: return 0x25C0;  // ◄ as ◀
+    case 0x2219: return 0x00B7;  // ∙ as ·
+    default: return 0;
+  }
+}
+
 // Shapes for code page 437 and how many codes the font covered.
 std::optional<std::pair<std::array<Glyph, 256>, int>> map_font(std::span<const uint8_t> data,
                                                                const std::array<Glyph, 256>& base) {
@@ -124,7 +136,8 @@ std::optional<std::pair<std::array<Glyph, 256>, int>> map_font(std::span<const u
     } else {
       char32_t u = cp437_to_unicode(static_cast<uint8_t>(code));
       auto it = font->index.find(u);
-      if (it == font->index.end() && u == 0x00A0) it = font->index.find(U' ');
+      if (it == font->index.end())
+        if (char32_t alt = look_alike(u)) it = font->index.find(alt);
       if (it != font->index.end() && it->second < font->count) g = it->second;
     }
     if (g) {
@@ -186,21 +199,30 @@ bool load_console_font(Display& display, const std::filesystem::path& path) {
 }
 
 bool load_console_font(Display& display) {
-  static const char* const kDirs[] = {"/usr/share/consolefonts", "/usr/share/kbd/consolefonts", "/lib/kbd/consolefonts"};
+  return search_console_fonts(display, {"/usr/share/consolefonts", "/usr/share/kbd/consolefonts", "/lib/kbd/consolefonts"});
+}
+
+bool search_console_fonts(Display& display, const std::vector<std::filesystem::path>& dirs) {
   // VGA faces first: they are the shapes the PC itself showed.
   static const char* const kPreferred[] = {"Uni2-VGA16.psf.gz", "Lat15-VGA16.psf.gz", "Uni1-VGA16.psf.gz",
                                            "default8x16.psfu.gz", "default8x16.psf.gz"};
   std::vector<std::filesystem::path> candidates;
-  for (const char* d : kDirs)
-    for (const char* n : kPreferred) candidates.emplace_back(std::filesystem::path(d) / n);
-  for (const char* d : kDirs) {
+  for (const auto& d : dirs)
+    for (const char* n : kPreferred) candidates.push_back(d / n);
+  for (const auto& d : dirs) {
+    std::vector<std::filesystem::path> found;
     std::error_code ec;
     for (auto it = std::filesystem::directory_iterator(d, ec); !ec && it != std::filesystem::directory_iterator();
          it.increment(ec)) {
       std::string name = it->path().filename().string();
       if (name.find("16.psf") != std::string::npos || name.find("8x16") != std::string::npos)
-        candidates.push_back(it->path());
+        found.push_back(it->path());
     }
+    // The same choice on every start, VGA faces before the others.
+    std::sort(found.begin(), found.end());
+    std::stable_partition(found.begin(), found.end(),
+                          [](const auto& p) { return p.filename().string().find("-VGA16.") != std::string::npos; });
+    candidates.insert(candidates.end(), found.begin(), found.end());
   }
   // The font that covers most of the code page wins; earlier ones on a tie.
   const std::array<Glyph, 256> base = current_glyphs(display);

@@ -26,7 +26,11 @@ std::optional<std::vector<uint8_t>> read_font_file(const std::filesystem::path& 
 // (and the display unchanged) when the file is missing or no usable font.
 bool load_console_font(Display& display, const std::filesystem::path& path);
 
-// Tries the usual places of the installed console fonts in turn.
+// Looks through the font directories (preferred VGA faces first) and loads
+// the 8 x 16 font that covers most of the code page.
+bool search_console_fonts(Display& display, const std::vector<std::filesystem::path>& dirs);
+
+// The same over the usual places of installed console fonts.
 bool load_console_font(Display& display);
 
 }  // namespace pc

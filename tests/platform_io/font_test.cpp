@@ -183,5 +183,26 @@ TEST(ConsoleFont, UnusableFilesLeaveTheDisplayAlone) {
   }
 }
 
+TEST(ConsoleFont, SearchTakesTheFontCoveringMostOfTheCodePage) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "fonts");
+  auto put = [&](const std::string& name, const Bytes& b) { dir.write("fonts/" + name, std::string(b.begin(), b.end())); };
+  put("Lat15-VGA16.psf", psf2({U"A"}, 1));
+  put("Broken-VGA16.psf", Bytes(100, 0xFF));
+  put("Wide-8x16.psf", psf2({U"B", U"\u00C4"}, 2));
+  put("Other-VGA14.psf", psf2({U"C", U"D", U"E"}, 3, 14));  // 14 rows: of no use
+  Display d;
+  const Glyph a = d.glyph('A');
+  ASSERT_TRUE(search_console_fonts(d, {dir / "missing", dir / "fonts"}));
+  EXPECT_EQ(d.glyph('B'), marked(0));
+  EXPECT_EQ(d.glyph(0x8E), marked(1));
+  EXPECT_EQ(d.glyph('A'), a);
+
+  Display none;
+  uint64_t gen = none.glyph_generation();
+  EXPECT_FALSE(search_console_fonts(none, {dir / "missing", dir.path()}));
+  EXPECT_EQ(none.glyph_generation(), gen);  // the built-in pattern stays
+}
+
 }  // namespace
 }  // namespace pc

@@ -168,6 +168,8 @@ FileStatus TextFile::open_output(std::string_view name) {
   struct stat old;
   bool has_old = ::stat(target.c_str(), &old) == 0;
   if (has_old && !S_ISREG(old.st_mode)) return file_status::kPermanent;
+  // The rename needs only the directory: a file the user may not write stays unwritten.
+  if (has_old && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return file_status::kPermanent;
 
   // The temporary file lives beside the target so that the rename stays
   // within one file system; O_EXCL never reuses a file someone else made.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <vector>
@@ -225,6 +227,25 @@ TEST(TextFileWrite, AbandonedOutputDiscardsItsTemporaryFile) {
     ASSERT_EQ(f.write_line(std::string(100000, 'n')), file_status::kOk);  // partly on disk already
     EXPECT_EQ(dir.entries().size(), 2u);
   }
+  EXPECT_EQ(dir.read("B.DAT"), "alt\r\n");
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"B.DAT"}));
+}
+
+TEST(TextFileWrite, ReadOnlyFileIsNotReplaced) {
+  // Replacing needs only the directory; the file's own write permission must still count.
+  TempDir dir;
+  ::chmod(dir.path().c_str(), 0777);
+  dir.write("B.DAT", "alt\r\n");
+  ::chmod((dir / "B.DAT").c_str(), 0444);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (::getuid() == 0 && ::setresuid(65534, 65534, 65534) != 0) ::_exit(2);  // as an ordinary user
+    ::_exit(save(dir, "B.DAT", {"neu"}).failed() ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(dir.read("B.DAT"), "alt\r\n");
   EXPECT_EQ(dir.entries(), (std::set<std::string>{"B.DAT"}));
 }

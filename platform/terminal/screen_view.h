@@ -1,0 +1,126 @@
+// What the terminal shows of the emulated display, without any terminal:
+// the mapping of a PC cell (code page 437 character, attribute) to a
+// terminal cell, the frame of the displayed page, the cells that changed
+// since the last frame, and the view that sends only those to a Surface.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+
+namespace term {
+
+// What the terminal can show: no colours, 8 colours (bright foregrounds
+// as bold), or all sixteen PC colours.
+enum class ColorMode { None, Eight, Sixteen };
+
+namespace look {
+constexpr uint8_t kBold = 0x01;
+constexpr uint8_t kReverse = 0x02;
+constexpr uint8_t kBlink = 0x04;
+}  // namespace look
+
+// Colours are terminal colour numbers (ANSI order: 0 black, 1 red, 2 green,
+// 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white, 8-15 the bright ones);
+// without colours fg and bg stay 7 and 0.
+struct Style {
+  uint8_t fg = 7;
+  uint8_t bg = 0;
+  uint8_t flags = 0;  // look::k*
+  bool operator==(const Style&) const = default;
+};
+
+struct TermCell {
+  char32_t ch = U' ';
+  Style style{};
+  bool operator==(const TermCell&) const = default;
+};
+
+// PC colour number (0 black, 1 blue, 2 green, 3 cyan, 4 red, ...) to the
+// terminal colour number of the same colour.
+uint8_t terminal_color(uint8_t pc_color);
+
+// `blink`: the display's blink switch (attribute bit 7 blinks instead of
+// brightening the background).
+TermCell map_cell(uint8_t ch, uint8_t attr, bool blink, ColorMode mode);
+
+// Colour pair of a style. Pair 0 is light grey on black (the surface sets
+// it so), the others follow densely: sixteen colours need 256 pairs, eight 64.
+int color_pair(const Style& style, ColorMode mode);
+int pairs_needed(ColorMode mode);
+
+struct Frame {
+  int rows = 0;
+  int cols = 0;
+  std::vector<TermCell> cells;  // rows * cols, row by row
+  bool cursor_visible = false;
+  int cursor_row = 0;
+  int cursor_col = 0;
+
+  Frame() = default;
+  Frame(int r, int c) : rows(r), cols(c), cells(static_cast<std::size_t>(r) * c) {}
+  TermCell& at(int r, int c) { return cells[static_cast<std::size_t>(r) * cols + c]; }
+  const TermCell& at(int r, int c) const { return cells[static_cast<std::size_t>(r) * cols + c]; }
+};
+
+// The displayed page with the hardware cursor (hidden while its off bit is set).
+Frame frame_of(const pc::Display& display, ColorMode mode);
+
+// Shown instead of the program while the terminal is smaller than 80 x 25.
+Frame too_small_frame(int rows, int cols);
+std::string too_small_message(int rows, int cols);
+
+// A row run of changed cells.
+struct Run {
+  int row = 0, col = 0, len = 0;
+  bool operator==(const Run&) const = default;
+};
+// The runs where `now` differs from `before` (same size); all cells when
+// the sizes differ.
+std::vector<Run> diff(const Frame& before, const Frame& now);
+
+// Frame as text, rows joined by '\n', trailing blanks kept (for tests).
+std::string frame_text(const Frame& frame);
+
+// Where a view draws: a real terminal or a recording fake.
+class Surface {
+ public:
+  virtual ~Surface() = default;
+  // Everything the terminal shows is unknown: the next frame is sent whole.
+  virtual void clear() = 0;
+  virtual void put(int row, int col, std::span<const TermCell> cells) = 0;
+  virtual void cursor(bool visible, int row, int col) = 0;
+  virtual void flush() = 0;
+};
+
+// Keeps a copy of what the terminal shows and sends only what changed.
+class ScreenView {
+ public:
+  ScreenView(Surface& surface, ColorMode mode) : surface_(surface), mode_(mode) {}
+
+  // Terminal size in cells. The screen is drawn at the top left; smaller
+  // than 80 x 25 the view shows a message instead.
+  void resize(int rows, int cols);
+  bool too_small() const { return rows_ < pc::kRows || cols_ < pc::kCols; }
+  int rows() const { return rows_; }
+  int cols() const { return cols_; }
+  ColorMode mode() const { return mode_; }
+
+  void present(const pc::Display& display);
+  // The terminal lost what it showed (resume, resize): repaint everything next time.
+  void invalidate() { valid_ = false; }
+
+ private:
+  void show(const Frame& frame);
+
+  Surface& surface_;
+  ColorMode mode_;
+  int rows_ = pc::kRows, cols_ = pc::kCols;
+  Frame shown_;
+  bool valid_ = false;
+};
+
+}  // namespace term

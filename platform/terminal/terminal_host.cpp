@@ -1,0 +1,424 @@
+#include "platform/terminal/terminal_host.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/terminal/tty.h"
+
+extern char** environ;
+
+namespace term {
+
+namespace {
+
+constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+
+std::string capability(const char* name) {
+  char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
+  return s;
+}
+
+class CursesSurface : public Surface {
+ public:
+  explicit CursesSurface(ColorMode mode) : mode_(mode) {}
+
+  void clear() override {
+    clearok(curscr, TRUE);
+    werase(stdscr);
+  }
+
+  void put(int row, int col, std::span<const TermCell> cells) override {
+    buf_.resize(cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      const TermCell& c = cells[i];
+      wchar_t text[2] = {static_cast<wchar_t>(c.ch), 0};
+      attr_t a = A_NORMAL;
+      if (c.style.flags & look::kBold) a |= A_BOLD;
+      if (c.style.flags & look::kReverse) a |= A_REVERSE;
+      if (c.style.flags & look::kBlink) a |= A_BLINK;
+      setcchar(&buf_[i], text, a, static_cast<short>(color_pair(c.style, mode_)), nullptr);
+    }
+    // Neither wraps nor scrolls, so the bottom right cell is safe too.
+    mvwadd_wchnstr(stdscr, row, col, buf_.data(), static_cast<int>(buf_.size()));
+  }
+
+  void cursor(bool visible, int row, int col) override {
+    if (visible_ != static_cast<int>(visible)) {
+      curs_set(visible ? 1 : 0);
+      leaveok(stdscr, visible ? FALSE : TRUE);  // a hidden cursor need not be moved back
+      visible_ = visible;
+    }
+    if (visible) wmove(stdscr, row, col);
+  }
+
+  void flush() override {
+    wnoutrefresh(stdscr);
+    doupdate();
+  }
+
+  // After the terminal was left (suspend): the cursor state is unknown.
+  void forget_cursor() { visible_ = -1; }
+
+ private:
+  ColorMode mode_;
+  std::vector<cchar_t> buf_;
+  int visible_ = -1;
+};
+
+uint64_t now_ms(std::chrono::steady_clock::time_point start) {
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+}
+
+bool terminal_size(int fd, int& rows, int& cols) {
+  winsize ws{};
+  if (ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return false;
+  rows = ws.ws_row;
+  cols = ws.ws_col;
+  return true;
+}
+
+struct tm local_now(long* hundredths) {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  struct tm t {};
+  localtime_r(&ts.tv_sec, &t);
+  if (hundredths) *hundredths = ts.tv_nsec / 10000000;
+  return t;
+}
+
+}  // namespace
+
+int esc_delay_from(const char* value) {
+  if (value == nullptr || *value == '\0') return 50;
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(value, &end, 10);
+  if (errno != 0 || *end != '\0' || v < 0 || v > 10000) return 50;
+  return static_cast<int>(v);
+}
+
+struct TerminalHost::Impl {
+  Impl(int in, int out, const TerminalOptions& options)
+      : in_fd(in), out_fd(out), decoder(options.esc_delay_ms), start(std::chrono::steady_clock::now()) {}
+
+  int in_fd, out_fd;
+  InputDecoder decoder;
+  std::chrono::steady_clock::time_point start;
+  std::size_t mark = 0;       // undo stack depth before this host
+  bool restored = false;
+  FILE* in_file = nullptr;
+  FILE* out_file = nullptr;
+  SCREEN* screen = nullptr;
+  ColorMode mode = ColorMode::None;
+  std::unique_ptr<CursesSurface> surface;
+  std::unique_ptr<ScreenView> view;
+  std::vector<Decoded> decoded;
+  uint8_t posted_buttons = 0;
+  bool gone = false;  // the terminal hung up
+
+  static void end_curses(void* self) {
+    auto* impl = static_cast<Impl*>(self);
+    set_term(impl->screen);
+    endwin();
+  }
+
+  void start_curses(const TerminalOptions& options) {
+    in_file = fdopen(dup(in_fd), "r");
+    out_file = fdopen(dup(out_fd), "w");
+    if (!in_file || !out_file) throw std::runtime_error("cannot open the terminal");
+    const char* type = options.term_type.empty() ? nullptr : options.term_type.c_str();
+    screen = newterm(type, out_file, in_file);
+    if (!screen) throw std::runtime_error("unknown terminal type");
+    set_term(screen);
+    std::string fallback = capability("sgr0") + capability("cnorm") + capability("rmcup");
+    tty::push_call(end_curses, this, out_fd, fallback);
+    raw();  // no signals from keys: Ctrl+C reaches the decoder
+    noecho();
+    nonl();  // Enter arrives as CR
+    intrflush(stdscr, FALSE);
+    meta(stdscr, TRUE);
+    typeahead(-1);  // always finish a repaint, even with keys waiting
+    if (has_colors() && !options.no_color && start_color() == OK) {
+      assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+      if (COLORS >= 16 && COLOR_PAIRS >= pairs_needed(ColorMode::Sixteen)) mode = ColorMode::Sixteen;
+      else if (COLORS >= 8 && COLOR_PAIRS >= pairs_needed(ColorMode::Eight)) mode = ColorMode::Eight;
+    }
+    int n = mode == ColorMode::Sixteen ? 16 : 8;
+    if (mode != ColorMode::None)
+      for (int fg = 0; fg < n; ++fg)
+        for (int bg = 0; bg < n; ++bg) {
+          Style s{static_cast<uint8_t>(fg), static_cast<uint8_t>(bg), 0};
+          if (int pair = color_pair(s, mode)) init_extended_pair(pair, fg, bg);
+        }
+    surface = std::make_unique<CursesSurface>(mode);
+    view = std::make_unique<ScreenView>(*surface, mode);
+    update_size();
+    surface->clear();
+    surface->flush();
+    write_raw(kMouseOn);
+    tty::push_write(out_fd, kMouseOff);
+  }
+
+  void write_raw(const char* s) {
+    std::size_t n = std::strlen(s);
+    while (n > 0) {
+      ssize_t w = ::write(out_fd, s, n);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return;
+      s += w;
+      n -= static_cast<std::size_t>(w);
+    }
+  }
+
+  void update_size() {
+    int rows = LINES, cols = COLS;
+    if (terminal_size(out_fd, rows, cols) && (rows != LINES || cols != COLS)) resize_term(rows, cols);
+    view->resize(rows, cols);
+  }
+
+  void repaint(const pc::Machine* machine) {
+    view->invalidate();
+    if (machine) view->present(machine->display());
+  }
+
+  void suspend() {
+    write_raw(kMouseOff);
+    endwin();
+    tty::stop_self();
+    // Continued: the shell may have changed the modes and the screen.
+    resume();
+  }
+
+  void resume() {
+    surface->forget_cursor();
+    reset_prog_mode();
+    doupdate();
+    write_raw(kMouseOn);
+    update_size();
+  }
+
+  void handle_signals(pc::Machine& machine) {
+    uint32_t sigs = tty::take_signals();
+    if (sigs == 0) return;
+    for (int sig : {SIGTERM, SIGHUP, SIGINT})
+      if (tty::has(sigs, sig)) throw pc::ProgramEnd{128 + sig};
+    if (tty::has(sigs, SIGTSTP)) suspend();
+    else if (tty::has(sigs, SIGCONT)) resume();
+    if (sigs & ((1u << SIGTSTP) | (1u << SIGCONT) | (1u << SIGWINCH))) {
+      update_size();
+      repaint(&machine);
+    }
+  }
+
+  void hang_up() {
+    gone = true;
+    throw pc::ProgramEnd{128 + SIGHUP};
+  }
+
+  // Returns whether anything reached the machine.
+  bool dispatch(pc::Machine& machine) {
+    bool posted = false, refused = false;
+    for (const Decoded& d : decoded) {
+      switch (d.kind) {
+        case Decoded::Kind::Key:
+          if (view->too_small()) refused = true;
+          else {
+            machine.post(d.key);
+            posted = true;
+          }
+          break;
+        case Decoded::Kind::Mouse: {
+          if (view->too_small()) break;
+          pc::MouseEvent m = d.mouse;
+          bool inside = m.row >= 0 && m.row < pc::kRows && m.col >= 0 && m.col < pc::kCols;
+          // Outside the PC screen only the release of held buttons matters.
+          if (!inside && !(m.buttons == 0 && posted_buttons != 0)) break;
+          posted_buttons = m.buttons;
+          machine.post(m);
+          posted = true;
+          break;
+        }
+        case Decoded::Kind::Bell: refused = true; break;
+        case Decoded::Kind::Suspend:
+          suspend();
+          repaint(&machine);
+          break;
+      }
+    }
+    decoded.clear();
+    if (refused) beep();
+    return posted;
+  }
+};
+
+TerminalHost::TerminalHost(int in_fd, int out_fd, TerminalOptions options)
+    : impl_(std::make_unique<Impl>(in_fd, out_fd, options)) {
+  impl_->mark = tty::depth();
+  try {
+    // Before curses starts, so that it leaves these signals to us.
+    if (options.handle_signals) tty::install_signal_handlers();
+    termios saved{};
+    if (tcgetattr(out_fd, &saved) == 0) tty::push_termios(out_fd, saved);
+    impl_->start_curses(options);
+  } catch (...) {
+    restore();
+    throw;
+  }
+}
+
+TerminalHost::~TerminalHost() { restore(); }
+
+void TerminalHost::restore() {
+  Impl& im = *impl_;
+  if (im.restored) return;
+  im.restored = true;
+  tty::unwind(im.mark);
+  if (im.screen) delscreen(im.screen);
+  im.screen = nullptr;
+  if (im.out_file) std::fclose(im.out_file);
+  if (im.in_file) std::fclose(im.in_file);
+  im.out_file = im.in_file = nullptr;
+}
+
+ColorMode TerminalHost::color_mode() const { return impl_->mode; }
+int TerminalHost::rows() const { return impl_->view->rows(); }
+int TerminalHost::cols() const { return impl_->view->cols(); }
+
+uint64_t TerminalHost::ticks() { return now_ms(impl_->start) / 10; }
+
+pc::TimeOfDay TerminalHost::time_of_day() {
+  long hundredths = 0;
+  struct tm t = local_now(&hundredths);
+  return {static_cast<uint8_t>(t.tm_hour), static_cast<uint8_t>(t.tm_min), static_cast<uint8_t>(t.tm_sec),
+          static_cast<uint8_t>(hundredths)};
+}
+
+pc::Date TerminalHost::today() {
+  struct tm t = local_now(nullptr);
+  return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday};
+}
+
+void TerminalHost::present(const pc::Machine& machine) {
+  if (impl_->restored || impl_->gone) return;
+  impl_->view->present(machine.display());
+}
+
+void TerminalHost::bell() {
+  if (impl_->restored || impl_->gone) return;
+  beep();
+}
+
+void TerminalHost::wait(pc::Machine& machine, std::optional<uint64_t> deadline) {
+  Impl& im = *impl_;
+  if (im.restored || im.gone) return;
+  char buf[4096];
+  for (;;) {
+    im.handle_signals(machine);
+    uint64_t now = now_ms(im.start);
+    if (auto esc = im.decoder.deadline(); esc && now >= *esc) {
+      im.decoder.expire(now, im.decoded);
+      if (im.dispatch(machine)) return;
+    }
+    if (deadline && now / 10 >= *deadline) return;
+
+    // Sleep until input, a signal, the deadline or the decoder's Esc timeout; nothing else is due.
+    int timeout = -1;
+    auto limit = [&](uint64_t at_ms) {
+      uint64_t ms = at_ms > now ? at_ms - now : 0;
+      if (ms > 60000) ms = 60000;
+      if (timeout < 0 || static_cast<int>(ms) < timeout) timeout = static_cast<int>(ms);
+    };
+    if (deadline) limit(*deadline * 10);
+    if (auto esc = im.decoder.deadline()) limit(*esc);
+
+    pollfd fds[2] = {{im.in_fd, POLLIN, 0}, {tty::wake_fd(), POLLIN, 0}};
+    int nfds = fds[1].fd >= 0 ? 2 : 1;
+    int r = poll(fds, nfds, timeout);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      im.hang_up();
+    }
+    if (r == 0) continue;
+    if (fds[0].revents & POLLIN) {
+      ssize_t n = ::read(im.in_fd, buf, sizeof buf);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (n <= 0) im.hang_up();
+      im.decoder.feed(std::string_view(buf, static_cast<std::size_t>(n)), now_ms(im.start), im.decoded);
+      if (im.dispatch(machine)) return;
+    } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+      im.hang_up();
+    }
+  }
+}
+
+namespace {
+
+void use_utf8_locale() {
+  std::setlocale(LC_ALL, "");
+  const char* cs = nl_langinfo(CODESET);
+  if (cs && std::strcmp(cs, "UTF-8") == 0) return;
+  // The glyphs of the code page need Unicode output.
+  if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "en_US.UTF-8");
+}
+
+}  // namespace
+
+int run_in_terminal(std::function<int(pc::Machine&)> program) {
+  use_utf8_locale();
+  int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    std::fprintf(stderr, "Kein Terminal: das Programm braucht ein Terminal (/dev/tty).\n");
+    return 1;
+  }
+  TerminalOptions options;
+  options.esc_delay_ms = esc_delay_from(std::getenv("UEBER_ESCDELAY"));
+  const char* no_color = std::getenv("NO_COLOR");
+  options.no_color = no_color && *no_color;
+  int code = 1;
+  std::string failure;
+  try {
+    TerminalHost host(fd, fd, options);
+    std::vector<std::string> env;
+    for (char** e = environ; e && *e; ++e) env.emplace_back(*e);
+    pc::Machine machine(host, std::filesystem::current_path(), std::move(env));
+    // A terminal cannot redefine glyphs: the library uses its text forms.
+    machine.display().set_adapter(pc::VideoAdapter::None);
+    try {
+      code = program(machine);
+    } catch (const pc::ProgramEnd& end) {
+      code = end.code;
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+    machine.run_exit_hooks();
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  // The terminal is restored here: messages go to the shell's screen.
+  if (!failure.empty()) {
+    std::fprintf(stderr, "Programmfehler: %s\n", failure.c_str());
+    code = 1;
+  }
+  close(fd);
+  return code;
+}
+
+}  // namespace term

@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/font.h"
 #include "platform/terminal/tty.h"
 
 extern char** environ;
@@ -131,7 +132,6 @@ struct TerminalHost::Impl {
   std::unique_ptr<CursesSurface> surface;
   std::unique_ptr<ScreenView> view;
   std::vector<Decoded> decoded;
-  uint8_t posted_buttons = 0;
   bool gone = false;  // the terminal hung up
 
   static void end_curses(void* self) {
@@ -245,17 +245,11 @@ struct TerminalHost::Impl {
             posted = true;
           }
           break;
-        case Decoded::Kind::Mouse: {
+        case Decoded::Kind::Mouse:
           if (view->too_small()) break;
-          pc::MouseEvent m = d.mouse;
-          bool inside = m.row >= 0 && m.row < pc::kRows && m.col >= 0 && m.col < pc::kCols;
-          // Outside the PC screen only the release of held buttons matters.
-          if (!inside && !(m.buttons == 0 && posted_buttons != 0)) break;
-          posted_buttons = m.buttons;
-          machine.post(m);
+          machine.post(d.mouse);
           posted = true;
           break;
-        }
         case Decoded::Kind::Bell: refused = true; break;
         case Decoded::Kind::Suspend:
           suspend();
@@ -400,7 +394,9 @@ int run_in_terminal(std::function<int(pc::Machine&)> program) {
     for (char** e = environ; e && *e; ++e) env.emplace_back(*e);
     pc::Machine machine(host, std::filesystem::current_path(), std::move(env));
     // A terminal cannot redefine glyphs: the library uses its text forms.
+    // The shapes still come from the console font for programs that read them.
     machine.display().set_adapter(pc::VideoAdapter::None);
+    pc::load_console_font(machine.display());
     try {
       code = program(machine);
     } catch (const pc::ProgramEnd& end) {

@@ -1,0 +1,309 @@
+#include "platform/terminal/screen_view.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+
+namespace term {
+namespace {
+
+using pc::Display;
+
+// A terminal that records what it was asked to send and keeps the picture
+// those requests leave on it.
+class RecordingSurface : public Surface {
+ public:
+  RecordingSurface(int rows = 25, int cols = 80) { resize(rows, cols); }
+  void resize(int rows, int cols) { shown = Frame(rows, cols); }
+
+  void clear() override {
+    log.push_back("clear");
+    shown = Frame(shown.rows, shown.cols);
+  }
+  void put(int row, int col, std::span<const TermCell> cells) override {
+    std::string text;
+    for (const TermCell& c : cells) pc::append_utf8(text, c.ch);
+    log.push_back("put " + std::to_string(row) + "," + std::to_string(col) + " " + text);
+    sent_cells += cells.size();
+    for (std::size_t i = 0; i < cells.size(); ++i) shown.at(row, col + static_cast<int>(i)) = cells[i];
+  }
+  void cursor(bool visible, int row, int col) override {
+    shown.cursor_visible = visible;
+    shown.cursor_row = row;
+    shown.cursor_col = col;
+  }
+  void flush() override { log.push_back("flush"); }
+
+  std::vector<std::string> puts() const {
+    std::vector<std::string> out;
+    for (const auto& l : log)
+      if (l.rfind("put", 0) == 0) out.push_back(l);
+    return out;
+  }
+  void forget() {
+    log.clear();
+    sent_cells = 0;
+  }
+
+  Frame shown;
+  std::vector<std::string> log;
+  std::size_t sent_cells = 0;
+};
+
+void write(Display& d, int page, int row, int col, std::string_view utf8, uint8_t attr) {
+  auto buf = d.page(page);
+  for (unsigned char c : pc::cp437_from_utf8(utf8)) {
+    buf[(row * pc::kCols + col) * 2] = c;
+    buf[(row * pc::kCols + col) * 2 + 1] = attr;
+    ++col;
+  }
+}
+
+std::string rows_of(const Frame& f, int first, int count, int cols) {
+  std::string out;
+  std::string all = frame_text(f);
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  while (pos <= all.size()) {
+    std::size_t nl = all.find('\n', pos);
+    lines.push_back(all.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos));
+    if (nl == std::string::npos) break;
+    pos = nl + 1;
+  }
+  for (int r = first; r < first + count; ++r) {
+    // Cut to `cols` characters (the text is UTF-8).
+    std::string line;
+    int n = 0;
+    for (std::size_t i = 0; i < lines[r].size() && n < cols;) {
+      unsigned char c = lines[r][i];
+      std::size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+      line += lines[r].substr(i, len);
+      i += len;
+      ++n;
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
+struct CellCase {
+  uint8_t attr;
+  bool blink;
+  ColorMode mode;
+  Style expected;
+};
+
+TEST(MapCell, AttributesBecomeTerminalColoursAndLooks) {
+  using enum ColorMode;
+  const CellCase cases[] = {
+      {0x1F, false, Sixteen, {15, 4, 0}},           // bright white on blue
+      {0x4E, false, Sixteen, {11, 1, 0}},           // yellow on red
+      {0x70, false, Sixteen, {0, 7, 0}},            // black on light grey
+      {0x36, false, Sixteen, {3, 6, 0}},            // brown on cyan: PC and terminal orders differ
+      {0x80, false, Sixteen, {0, 8, 0}},            // bit 7 a bright background ...
+      {0x80, true, Sixteen, {0, 0, look::kBlink}},  // ... or blinking
+      {0x9A, true, Sixteen, {10, 4, look::kBlink}},
+      {0x1F, false, Eight, {7, 4, look::kBold}},    // bright foreground as bold
+      {0xF0, false, Eight, {0, 7, 0}},              // a bright background cannot be shown
+      {0x1F, false, None, {7, 0, look::kBold}},
+      {0x70, false, None, {7, 0, look::kReverse}},
+      {0x07, false, None, {7, 0, 0}},
+      {0x08, false, None, {7, 0, 0}},               // dark grey text is not emphasised
+      {0x87, true, None, {7, 0, look::kBlink}},
+  };
+  for (const CellCase& c : cases) {
+    TermCell cell = map_cell('A', c.attr, c.blink, c.mode);
+    EXPECT_EQ(cell.style, c.expected) << std::hex << "attr " << int(c.attr) << " blink " << c.blink << " mode "
+                                      << int(c.mode);
+    EXPECT_EQ(cell.ch, U'A');
+  }
+}
+
+TEST(MapCell, CharactersShowTheirCodePageGlyphs) {
+  EXPECT_EQ(map_cell(0x00, 0x07, false, ColorMode::Sixteen).ch, U' ');
+  EXPECT_EQ(map_cell(0x01, 0x07, false, ColorMode::Sixteen).ch, U'☺');
+  EXPECT_EQ(map_cell(0x1B, 0x07, false, ColorMode::Sixteen).ch, U'←');
+  EXPECT_EQ(map_cell(0x7F, 0x07, false, ColorMode::Sixteen).ch, U'⌂');
+  EXPECT_EQ(map_cell(0x81, 0x07, false, ColorMode::Sixteen).ch, U'ü');
+  EXPECT_EQ(map_cell(0xDB, 0x07, false, ColorMode::Sixteen).ch, U'█');
+  for (int code = 1; code < 256; ++code)
+    EXPECT_EQ(map_cell(static_cast<uint8_t>(code), 0x07, false, ColorMode::Sixteen).ch,
+              pc::cp437_to_unicode(static_cast<uint8_t>(code)));
+  // Without colours, text in its own background colour stays invisible.
+  EXPECT_EQ(map_cell('A', 0x77, false, ColorMode::None).ch, U' ');
+}
+
+TEST(ColorPair, EveryCombinationHasItsOwnPairWithinTheTerminalsPairs) {
+  for (ColorMode mode : {ColorMode::Sixteen, ColorMode::Eight}) {
+    std::set<int> pairs;
+    int n = mode == ColorMode::Sixteen ? 16 : 8;
+    for (int fg = 0; fg < n; ++fg)
+      for (int bg = 0; bg < n; ++bg) {
+        int p = color_pair({static_cast<uint8_t>(fg), static_cast<uint8_t>(bg), 0}, mode);
+        EXPECT_GE(p, 0);
+        EXPECT_LT(p, pairs_needed(mode));
+        pairs.insert(p);
+      }
+    EXPECT_EQ(pairs.size(), static_cast<std::size_t>(n * n));
+    EXPECT_EQ(color_pair({7, 0, 0}, mode), 0) << "light grey on black is the terminal's default pair";
+  }
+}
+
+TEST(FrameOf, ShowsTheDisplayedPageAndItsCursor) {
+  Display d;
+  write(d, 0, 0, 0, "Seite 0", 0x07);
+  write(d, 1, 0, 0, "Seite 1", 0x07);
+  d.set_cursor(0, {3, 4});
+  d.set_cursor(1, {10, 20});
+
+  Frame f = frame_of(d, ColorMode::Sixteen);
+  EXPECT_EQ(rows_of(f, 0, 1, 8), "Seite 0 \n");
+  EXPECT_TRUE(f.cursor_visible);
+  EXPECT_EQ(f.cursor_row, 3);
+  EXPECT_EQ(f.cursor_col, 4);
+
+  d.select_page(1);
+  f = frame_of(d, ColorMode::Sixteen);
+  EXPECT_EQ(rows_of(f, 0, 1, 8), "Seite 1 \n");
+  EXPECT_EQ(f.cursor_row, 10);
+  EXPECT_EQ(f.cursor_col, 20);
+
+  pc::CursorShape shape = d.cursor_shape();
+  shape.start |= pc::CursorShape::kOffBit;
+  d.set_cursor_shape(shape);
+  EXPECT_FALSE(frame_of(d, ColorMode::Sixteen).cursor_visible);
+}
+
+TEST(FrameOf, ACursorOffTheScreenIsNotShown) {
+  Display d;
+  d.set_cursor(0, {25, 0});
+  EXPECT_FALSE(frame_of(d, ColorMode::Sixteen).cursor_visible);
+  d.set_cursor(0, {0, 80});
+  EXPECT_FALSE(frame_of(d, ColorMode::Sixteen).cursor_visible);
+}
+
+TEST(Diff, GroupsChangedCellsIntoRowRuns) {
+  Frame a(3, 10), b(3, 10);
+  for (int c : {2, 3, 4, 7}) b.at(1, c).ch = U'x';
+  b.at(2, 9).style.bg = 4;
+  EXPECT_EQ(diff(a, b), (std::vector<term::Run>{{1, 2, 3}, {1, 7, 1}, {2, 9, 1}}));
+  EXPECT_TRUE(diff(b, b).empty());
+  EXPECT_EQ(diff(Frame(2, 4), Frame(3, 4)).size(), 3u) << "a new size repaints every row";
+}
+
+class ScreenViewTest : public ::testing::Test {
+ protected:
+  Display d;
+  RecordingSurface surface;
+  ScreenView view{surface, ColorMode::Sixteen};
+
+  void present() { view.present(d); }
+  Frame expected() const { return frame_of(d, ColorMode::Sixteen); }
+};
+
+TEST_F(ScreenViewTest, FirstPresentSendsEverythingThenOnlyChanges) {
+  write(d, 0, 0, 0, "Überweisung", 0x1F);
+  present();
+  EXPECT_EQ(surface.log.front(), "clear");
+  EXPECT_EQ(surface.sent_cells, 2000u);
+  EXPECT_EQ(surface.shown.cells, expected().cells);
+
+  surface.forget();
+  present();
+  EXPECT_TRUE(surface.puts().empty()) << "nothing changed, nothing sent";
+  EXPECT_EQ(surface.log, std::vector<std::string>{"flush"});
+
+  surface.forget();
+  write(d, 0, 5, 10, "X", 0x4E);
+  write(d, 0, 5, 12, "YZ", 0x07);
+  present();
+  EXPECT_EQ(surface.puts(), (std::vector<std::string>{"put 5,10 X", "put 5,12 YZ"}));
+  EXPECT_EQ(surface.shown.cells, expected().cells);
+
+  surface.forget();
+  write(d, 0, 5, 10, "X", 0x4F);  // same character, new colour
+  present();
+  EXPECT_EQ(surface.puts(), std::vector<std::string>{"put 5,10 X"});
+}
+
+TEST_F(ScreenViewTest, TheCursorFollowsWithoutResendingCells) {
+  present();
+  surface.forget();
+  d.set_cursor(0, {24, 79});
+  present();
+  EXPECT_TRUE(surface.puts().empty());
+  EXPECT_TRUE(surface.shown.cursor_visible);
+  EXPECT_EQ(surface.shown.cursor_row, 24);
+  EXPECT_EQ(surface.shown.cursor_col, 79);
+}
+
+TEST_F(ScreenViewTest, SwitchingBlinkOffRepaintsOnlyTheCellsWithBit7) {
+  write(d, 0, 2, 0, "hell", 0x80 | 0x1F);
+  write(d, 0, 3, 0, "normal", 0x1F);
+  present();
+  surface.forget();
+  d.set_blink(false);
+  present();
+  EXPECT_EQ(surface.puts(), std::vector<std::string>{"put 2,0 hell"});
+  EXPECT_EQ(surface.shown.at(2, 0).style, (Style{15, 12, 0}));
+}
+
+TEST_F(ScreenViewTest, InvalidateRepaintsEverything) {
+  present();
+  surface.forget();
+  view.invalidate();
+  present();
+  EXPECT_EQ(surface.log.front(), "clear");
+  EXPECT_EQ(surface.sent_cells, 2000u);
+}
+
+TEST_F(ScreenViewTest, ATooSmallTerminalShowsAMessageAndLaterTheUntouchedScreen) {
+  write(d, 0, 0, 0, "Konto-Nr.", 0x1F);
+  present();
+
+  surface.resize(20, 60);
+  view.resize(20, 60);
+  EXPECT_TRUE(view.too_small());
+  surface.forget();
+  present();
+  EXPECT_EQ(surface.log.front(), "clear");
+  EXPECT_EQ(rows_of(surface.shown, 0, 2, 60),
+            "Das Fenster ist zu klein: bitte mindestens 80 x 25 Zeichen  \n"
+            "(jetzt 60 x 20).                                            \n");
+  EXPECT_FALSE(surface.shown.cursor_visible);
+
+  // The program draws on meanwhile; it shows once the terminal is large enough.
+  write(d, 0, 1, 0, "BLZ", 0x1F);
+  surface.resize(30, 100);
+  view.resize(30, 100);
+  EXPECT_FALSE(view.too_small());
+  surface.forget();
+  present();
+  EXPECT_EQ(surface.log.front(), "clear");
+  EXPECT_EQ(rows_of(surface.shown, 0, 2, 12), "Konto-Nr.   \nBLZ         \n");
+  EXPECT_EQ(surface.sent_cells, 2000u) << "drawn at the top left, the rest stays clear";
+}
+
+TEST(TooSmallFrame, WrapsTheMessageAtWordsInANarrowTerminal) {
+  for (int cols : {12, 30, 79}) {
+    Frame f = too_small_frame(24, cols);
+    std::string joined;
+    for (int r = 0; r < f.rows; ++r) {
+      std::string line;
+      for (int c = 0; c < f.cols; ++c) pc::append_utf8(line, f.at(r, c).ch);
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      if (line.empty()) continue;
+      if (!joined.empty()) joined += ' ';
+      joined += line;
+    }
+    EXPECT_EQ(joined, too_small_message(24, cols)) << cols << " columns";
+  }
+  EXPECT_TRUE(too_small_frame(0, 0).cells.empty());
+}
+
+}  // namespace
+}  // namespace term

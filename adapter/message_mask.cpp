@@ -1,0 +1,31 @@
+#include "adapter/message_mask.h"
+
+namespace adapter {
+namespace {
+
+formlib::MaskCatalogue build() {
+  formlib::MaskBuilder m(1, 80, 0x00, 0x78);
+  m.text_field(1, 1, "tmline", 80)
+      .text_field(1, 1, "tmsend", 60)
+      .text_field(1, 61, "tmdata", 20);
+  formlib::MaskCatalogue c;
+  c.add(kMessageMaskName, m.end());
+  return c;
+}
+
+}  // namespace
+
+const formlib::MaskCatalogue& mask_catalogue() {
+  static const formlib::MaskCatalogue catalogue = build();
+  return catalogue;
+}
+
+std::span<const uint8_t> message_mask() { return *mask_catalogue().find(kMessageMaskName); }
+
+std::optional<std::span<const uint8_t>> find_mask(std::string_view name) {
+  return mask_catalogue().find(name);
+}
+
+std::vector<std::string_view> mask_names() { return mask_catalogue().names(); }
+
+}  // namespace adapter

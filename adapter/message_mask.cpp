@@ -3,20 +3,20 @@
 namespace adapter {
 namespace {
 
-formlib::MaskCatalogue build() {
-  formlib::MaskBuilder m(1, 80, 0x00, 0x78);
+fd::MaskCatalogue build() {
+  fd::MaskBuilder m(1, 80, 0x00, 0x78);
   m.text_field(1, 1, "tmline", 80)
       .text_field(1, 1, "tmsend", 60)
       .text_field(1, 61, "tmdata", 20);
-  formlib::MaskCatalogue c;
+  fd::MaskCatalogue c;
   c.add(kMessageMaskName, m.end());
   return c;
 }
 
 }  // namespace
 
-const formlib::MaskCatalogue& mask_catalogue() {
-  static const formlib::MaskCatalogue catalogue = build();
+const fd::MaskCatalogue& mask_catalogue() {
+  static const fd::MaskCatalogue catalogue = build();
   return catalogue;
 }
 

@@ -19,7 +19,7 @@ inline constexpr std::string_view kMessagePosition = "2501";
 std::span<const uint8_t> message_mask();
 
 // The same lookup as the programs' catalogues; the message mask is its only entry.
-const formlib::MaskCatalogue& mask_catalogue();
+const fd::MaskCatalogue& mask_catalogue();
 std::optional<std::span<const uint8_t>> find_mask(std::string_view name);
 std::vector<std::string_view> mask_names();
 

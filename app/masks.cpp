@@ -6,27 +6,26 @@
 namespace app {
 namespace {
 
-using formlib::kDoubleFrame;
-using formlib::kNoFrame;
-using formlib::kSingleFrame;
-using formlib::MaskBuilder;
-namespace numflag = formlib::numflag;
+using fd::kDoubleFrame;
+using fd::kBlankFrame;
+using fd::kSingleFrame;
+using fd::MaskBuilder;
+namespace num_flag = fd::num_flag;
 
 // Field name of field number nn: "F" nn "0".
 std::string field(int nn) {
-  std::string n = std::to_string(nn);
-  if (n.size() < 2) n.insert(0, "0");
-  return "F" + n + "0";
+  return {'F', static_cast<char>('0' + nn / 10), static_cast<char>('0' + nn % 10), '0'};
 }
 
 // First column that centres `utf8` between columns first and last.
 int centred(std::string_view utf8, int first, int last) {
-  int len = static_cast<int>(formlib::mask_text(utf8).size());
+  int len = static_cast<int>(fd::mask_text(utf8).size());
   return first + (last - first + 1 - len) / 2;
 }
 
 // The big "UEBER" of the title: 5 x 5 pixels a letter, each pixel two cells
-// wide so that it looks square, and a shadow one row down, two cells right.
+// wide so that it looks square, and a shadow one row down, two cells right
+// that falls only beside and below the letters.
 constexpr std::array<std::array<std::string_view, 5>, 5> kTitleLetters = {{
     {"X...X", "X...X", "X...X", "X...X", ".XXX."},  // U
     {"XXXXX", "X....", "XXXX.", "X....", "XXXXX"},  // E
@@ -37,15 +36,19 @@ constexpr std::array<std::array<std::string_view, 5>, 5> kTitleLetters = {{
 
 void title_letters(MaskBuilder& m, int top, int left, uint8_t letter_colour,
                    uint8_t shadow_colour) {
-  constexpr int kLetterCells = 10, kGap = 2, kWidth = 5 * kLetterCells + 4 * kGap + 2;
+  constexpr int kLetterCells = 10, kGap = 3, kWidth = 5 * kLetterCells + 4 * kGap + 2;
   auto lit = [&](int r, int c) {
     if (r < 0 || r >= 5 || c < 0) return false;
     int letter = c / (kLetterCells + kGap), x = c % (kLetterCells + kGap);
     if (letter >= 5 || x >= kLetterCells) return false;
     return kTitleLetters[letter][r][x / 2] == 'X';
   };
+  // Inside a letter's 5 x 5 square (counters included) there is no shadow.
+  auto in_letter = [&](int r, int c) { return r < 5 && c % (kLetterCells + kGap) < kLetterCells; };
   // 0 blank, 1 letter, 2 shadow.
-  auto cell = [&](int r, int c) { return lit(r, c) ? 1 : lit(r - 1, c - 2) ? 2 : 0; };
+  auto cell = [&](int r, int c) {
+    return lit(r, c) ? 1 : !in_letter(r, c) && lit(r - 1, c - 2) ? 2 : 0;
+  };
   int current_colour = -1;
   for (int r = 0; r < 6; ++r) {
     int c = 0;
@@ -68,7 +71,7 @@ void title_letters(MaskBuilder& m, int top, int left, uint8_t letter_colour,
 
 std::vector<uint8_t> anfang() {
   MaskBuilder m(25, 80, 0x46, 0x1B, kDoubleFrame);
-  title_letters(m, 3, 11, 0x1E, 0x10);
+  title_letters(m, 3, 10, 0x1E, 0x10);
 
   constexpr std::string_view kSubtitle = "Überweisungen ausfüllen und drucken";
   m.colour(0x1F).text(10, centred(kSubtitle, 1, 80), kSubtitle);
@@ -90,7 +93,7 @@ std::vector<uint8_t> anfang() {
 }
 
 std::vector<uint8_t> ueber() {
-  MaskBuilder m(25, 80, 0x46, 0x70, kNoFrame);
+  MaskBuilder m(25, 80, 0x46, 0x70, kBlankFrame);
   m.colour(0x70)
       .box(1, 2, 3, 78, kDoubleFrame, 0x41)
       .text(2, 4, "QUILMBRADOXINE")
@@ -120,18 +123,18 @@ std::vector<uint8_t> ueber() {
       .colour(0x30)
       .text_field(7, 22, "F010", 52)
       .text_field(8, 22, "F020", 10)
-      .integer_field(8, 66, "F030", 2, numflag::kBlankWhenZero)
+      .integer_field(8, 66, "F030", 2, num_flag::kBlankWhenZero)
       .text(8, 71, ".")
-      .integer_field(8, 69, "F040", 2, numflag::kBlankWhenZero)
+      .integer_field(8, 69, "F040", 2, num_flag::kBlankWhenZero)
       .text(8, 68, ".")
-      .integer_field(8, 72, "F050", 2, numflag::kBlankWhenZero)
+      .integer_field(8, 72, "F050", 2, num_flag::kBlankWhenZero)
       .text_field(13, 22, "F060", 52)
       .text_field(14, 22, "F070", 10)
       .text_field(14, 66, "F080", 8)
       .text_field(15, 22, "F090", 52)
       .text_field(17, 22, "F100", 52)
       .text_field(18, 22, "F110", 52)
-      .decimal_field(20, 22, "F120", 6, 2, numflag::kGrouped)
+      .decimal_field(20, 22, "F120", 6, 2, num_flag::kGrouped)
       .colour(0x70)
       .button(23, 50, "#ALT-F4", "ALT-X : Ende")
       .button(23, 66, "#TAB", "TAB : Weiter")
@@ -165,7 +168,7 @@ std::vector<int> payee_list_order() {
 }
 
 std::vector<uint8_t> ueber1() {
-  MaskBuilder m(25, 80, 0x46, 0x7F, kNoFrame);
+  MaskBuilder m(25, 80, 0x46, 0x7F, kBlankFrame);
   m.colour(0x30);
   // Five columns of ten entries, 01 to 10 down the first column.
   for (int nn : payee_list_order())
@@ -268,8 +271,8 @@ std::vector<uint8_t> druckmaske() {
   return m.end();
 }
 
-formlib::MaskCatalogue build() {
-  formlib::MaskCatalogue c;
+fd::MaskCatalogue build() {
+  fd::MaskCatalogue c;
   c.add("anfang", anfang());
   c.add("ueber", ueber());
   c.add("ueber1", ueber1());
@@ -282,8 +285,8 @@ formlib::MaskCatalogue build() {
 
 }  // namespace
 
-const formlib::MaskCatalogue& mask_catalogue() {
-  static const formlib::MaskCatalogue catalogue = build();
+const fd::MaskCatalogue& mask_catalogue() {
+  static const fd::MaskCatalogue catalogue = build();
   return catalogue;
 }
 

@@ -17,7 +17,7 @@ namespace app {
 // the start banner.
 inline constexpr std::string_view kProgramTitle = "UEBER Überweisungsprogramm Version 1.0";
 
-const formlib::MaskCatalogue& mask_catalogue();
+const fd::MaskCatalogue& mask_catalogue();
 
 // name: the mask name, up to 12 characters, padded with spaces or not.
 std::optional<std::span<const uint8_t>> find_mask(std::string_view name);

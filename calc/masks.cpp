@@ -6,9 +6,9 @@
 namespace calc {
 namespace {
 
-using formlib::kBlockFrame;
-using formlib::kSingleFrame;
-using formlib::MaskBuilder;
+using fd::kBlockFrame;
+using fd::kSingleFrame;
+using fd::MaskBuilder;
 
 std::vector<uint8_t> fdrech() {
   MaskBuilder m(18, 38, 0x4E, 0x80, kBlockFrame);
@@ -91,8 +91,8 @@ std::vector<uint8_t> fdchelp() {
   return m.end();
 }
 
-formlib::MaskCatalogue build() {
-  formlib::MaskCatalogue c;
+fd::MaskCatalogue build() {
+  fd::MaskCatalogue c;
   c.add("fdrech", fdrech());
   c.add("fdchelp", fdchelp());
   return c;
@@ -100,8 +100,8 @@ formlib::MaskCatalogue build() {
 
 }  // namespace
 
-const formlib::MaskCatalogue& mask_catalogue() {
-  static const formlib::MaskCatalogue catalogue = build();
+const fd::MaskCatalogue& mask_catalogue() {
+  static const fd::MaskCatalogue catalogue = build();
   return catalogue;
 }
 

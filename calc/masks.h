@@ -11,7 +11,7 @@
 
 namespace calc {
 
-const formlib::MaskCatalogue& mask_catalogue();
+const fd::MaskCatalogue& mask_catalogue();
 
 // name: the mask name, up to 12 characters, padded with spaces or not.
 std::optional<std::span<const uint8_t>> find_mask(std::string_view name);

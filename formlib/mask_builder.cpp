@@ -4,18 +4,19 @@
 
 #include "platform/cp437.h"
 
-namespace formlib {
+namespace fd {
 namespace {
 
-constexpr uint8_t kColourKind = 0x46;
-constexpr uint8_t kBoxKind = 0x42;
-constexpr uint8_t kTextKind = 0x30;
-constexpr uint8_t kTextFieldKind = 0x31;
-constexpr uint8_t kIntegerFieldKind = 0x32;
-constexpr uint8_t kDecimalFieldKind = 0x33;
-constexpr uint8_t kCheckBoxKind = 0x39;
-constexpr uint8_t kButtonKind = 0x54;
-constexpr uint8_t kEndMarker = 0x20;
+constexpr uint8_t kind(RecordKind k) { return static_cast<uint8_t>(k); }
+constexpr uint8_t kColourKind = kind(RecordKind::Colour);
+constexpr uint8_t kBoxKind = kind(RecordKind::Box);
+constexpr uint8_t kTextKind = kind(RecordKind::Text);
+constexpr uint8_t kTextFieldKind = kind(RecordKind::TextField);
+constexpr uint8_t kIntegerFieldKind = kind(RecordKind::IntField);
+constexpr uint8_t kDecimalFieldKind = kind(RecordKind::DecField);
+constexpr uint8_t kCheckBoxKind = kind(RecordKind::Check);
+constexpr uint8_t kButtonKind = kind(RecordKind::Button);
+constexpr uint8_t kEndMarker = kind(RecordKind::End);
 
 constexpr int kMaxName = 256;     // stored as length minus one
 constexpr int kMaxContent = 255;  // stored as the length itself
@@ -135,15 +136,19 @@ std::optional<std::string> MaskBuilder::integer_content(long long value, int pos
   std::string digits = std::to_string(value < 0 ? -static_cast<unsigned long long>(value)
                                                 : static_cast<unsigned long long>(value));
   std::string number = (value < 0 ? "-" : "") + digits;
-  // A signed field keeps its first position for the sign.
-  std::size_t room = static_cast<std::size_t>(positions) - (is_signed ? 1 : 0);
-  if (number.size() > room || digits.size() > kMaxIntegerPositions) return std::nullopt;
+  // A signed field keeps a position for the sign; an unsigned one takes no
+  // negative number.
+  if (value < 0 && !is_signed) return std::nullopt;
+  std::size_t size = static_cast<std::size_t>(positions);
+  if (digits.size() > kMaxIntegerPositions || digits.size() + (is_signed ? 1 : 0) > size ||
+      number.size() > size)
+    return std::nullopt;
   return std::string(static_cast<std::size_t>(positions) - number.size(), ' ') + number;
 }
 
 MaskBuilder& MaskBuilder::integer_field(int row, int col, std::string_view name, int positions,
                                         uint8_t flags, long long value) {
-  bool is_signed = (flags & numflag::kSigned) != 0;
+  bool is_signed = (flags & num_flag::kSigned) != 0;
   if (positions < 1 || positions > kMaxIntegerPositions + (is_signed ? 1 : 0))
     throw MaskError("positions of " + quoted(name) + " outside the number's range");
   auto content = integer_content(value, positions, is_signed);
@@ -161,7 +166,7 @@ MaskBuilder& MaskBuilder::integer_field(int row, int col, std::string_view name,
 MaskBuilder& MaskBuilder::decimal_field(int row, int col, std::string_view name,
                                         int integer_positions, int decimal_places,
                                         uint8_t flags, char separator) {
-  bool is_signed = (flags & numflag::kSigned) != 0;
+  bool is_signed = (flags & num_flag::kSigned) != 0;
   if (integer_positions < 1 || integer_positions > kMaxIntegerPositions)
     throw MaskError("integer positions of " + quoted(name) + " outside 1..18");
   if (decimal_places < 0 || decimal_places > kMaxDecimalPlaces)
@@ -182,8 +187,8 @@ MaskBuilder& MaskBuilder::decimal_field(int row, int col, std::string_view name,
 MaskBuilder& MaskBuilder::check_box(int row, int col, std::string_view name, bool selected) {
   begin_record(kCheckBoxKind, row, col);
   put_name(name);
-  bytes_.push_back(0x00);
-  bytes_.push_back(selected ? 'J' : 'N');
+  bytes_.push_back(kCheckBox);
+  bytes_.push_back(selected ? kSelected : kNotSelected);
   check_size();
   return *this;
 }
@@ -191,8 +196,8 @@ MaskBuilder& MaskBuilder::check_box(int row, int col, std::string_view name, boo
 MaskBuilder& MaskBuilder::radio_button(int row, int col, std::string_view name, bool selected) {
   begin_record(kCheckBoxKind, row, col);
   put_name(name);
-  bytes_.push_back(0x01);
-  bytes_.push_back(selected ? 'J' : 'N');
+  bytes_.push_back(kRadioButton);
+  bytes_.push_back(selected ? kSelected : kNotSelected);
   check_size();
   return *this;
 }
@@ -245,4 +250,4 @@ std::vector<std::string_view> MaskCatalogue::names() const {
   return out;
 }
 
-}  // namespace formlib
+}  // namespace fd

@@ -15,33 +15,13 @@
 #include <string_view>
 #include <vector>
 
-namespace formlib {
+#include "formlib/mask.h"
 
-using FrameChars = std::array<uint8_t, 8>;
+namespace fd {
 
-// Top-left, top-right, bottom-left, bottom-right, top, bottom, left, right.
-inline constexpr FrameChars kSingleFrame{0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xC4, 0xB3, 0xB3};
-inline constexpr FrameChars kDoubleFrame{0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xCD, 0xBA, 0xBA};
+// Block frame (the calculator) and eight spaces (a window that is only filled).
 inline constexpr FrameChars kBlockFrame{0xDB, 0xDB, 0xDB, 0xDB, 0xDF, 0xDC, 0xDB, 0xDB};
-inline constexpr FrameChars kNoFrame{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-
-// Box flags (also the window flags of the header).
-namespace boxflag {
-inline constexpr uint8_t kSunken = 0x80;
-inline constexpr uint8_t kFilled = 0x40;
-inline constexpr uint8_t kShadowVariant = 0x10;
-inline constexpr uint8_t kTransparentShadow = 0x08;
-inline constexpr uint8_t k3D = 0x01;
-}  // namespace boxflag
-
-// Numeric flags of integer and decimal fields.
-namespace numflag {
-inline constexpr uint8_t kLeftAligned = 0x80;
-inline constexpr uint8_t kGrouped = 0x40;
-inline constexpr uint8_t kBlankWhenZero = 0x10;
-inline constexpr uint8_t kShowSign = 0x04;
-inline constexpr uint8_t kSigned = 0x01;
-}  // namespace numflag
+inline constexpr FrameChars kBlankFrame{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 
 class MaskError : public std::invalid_argument {
  public:
@@ -50,7 +30,6 @@ class MaskError : public std::invalid_argument {
 
 class MaskBuilder {
  public:
-  static constexpr std::size_t kMaxMaskBytes = 4096;
   static constexpr int kMaxRows = 25;
   static constexpr int kMaxColumns = 80;
   static constexpr int kMaxIntegerPositions = 18;
@@ -58,7 +37,7 @@ class MaskBuilder {
 
   // The header: window size, window flags, window colour, frame characters.
   MaskBuilder(int rows, int columns, uint8_t window_flags, uint8_t colour,
-              const FrameChars& frame = kNoFrame);
+              const FrameChars& frame = kBlankFrame);
 
   MaskBuilder& colour(uint8_t attribute);
   MaskBuilder& box(int row, int col, int height, int width, const FrameChars& frame,
@@ -126,4 +105,4 @@ class MaskCatalogue {
   std::vector<Entry> entries_;
 };
 
-}  // namespace formlib
+}  // namespace fd

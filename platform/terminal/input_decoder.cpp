@@ -353,9 +353,9 @@ InputDecoder::Step InputDecoder::csi(std::string_view s, std::size_t i, std::vec
     const auto f = static_cast<uint8_t>(s[j + 1]);
     if (f >= 'A' && f <= 'E') {
       emit_pc(static_cast<Pc>(static_cast<int>(Pc::F1) + (f - 'A')), 0, out);
-      return {Result::Done, 5};
+      return {Result::Done, 4};
     }
-    return {Result::Done, (f >= 0x40 && f <= 0x7E) ? 5u : 4u};
+    return {Result::Done, (f >= 0x40 && f <= 0x7E) ? 4u : 3u};
   }
 
   char marker = 0;

@@ -55,20 +55,23 @@ struct Case {
 };
 
 // Every table is checked fed at once and fed byte by byte: a terminal may
-// split any sequence across reads.
+// split any sequence across reads. A key typed right after each case must
+// arrive, so a sequence takes exactly its own bytes.
 void check_table(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.bytes));
     InputDecoder whole;
     Events out;
-    whole.feed(c.bytes, 0, out);
-    EXPECT_EQ(out, c.want);
-    EXPECT_FALSE(whole.deadline().has_value()) << "left something pending";
+    whole.feed(c.bytes + "z", 0, out);
+    Events want = c.want;
+    want.push_back(key('z', 0x2C));
+    EXPECT_EQ(out, want);
 
     InputDecoder split;
     Events out2;
     for (char b : c.bytes) split.feed(std::string_view(&b, 1), 0, out2);
     EXPECT_EQ(out2, c.want) << "fed byte by byte";
+    EXPECT_FALSE(split.deadline().has_value()) << "left something pending";
   }
 }
 

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "formlib/items.h"
 #include "formlib/mask.h"
 #include "formlib/render.h"
+#include "formlib/shapes.h"
 #include "formlib/state.h"
 #include "platform/machine.h"
 
@@ -81,6 +83,13 @@ class FormLibrary {
   bool fit_window(Position& pos, int rows, int cols) const;
   // Whether a window of rows x cols at (row, col) fits inside the boundary.
   bool window_fits(int row, int col, int rows, int cols) const;
+  // fdend's steps 1 to 4: the screen found at start shown again, character
+  // redefinitions undone, blinking back on, the cursor where and how it was.
+  void restore_display();
+  // Puts back the widget, cursor and pointer shapes saved at start.
+  void restore_shapes();
+  // Loads one widget's three shapes into the work codes (graphic characters only).
+  void load_work_codes(WidgetShape shape);
 
   LibraryState& state() { return st_; }
   const LibraryState& state() const { return st_; }
@@ -90,9 +99,10 @@ class FormLibrary {
  private:
   // Stores "01" and answers false while the library is not started.
   bool check_started(Status& status) const;
-  void restore_display();  // fdend steps 1 to 4
-  void undo_redefinitions();
-  void draw_mask_records(Status& status, std::span<const uint8_t> mask, std::size_t from, int row0, int col0);
+  void save_and_load_shapes();
+  void start_mouse(OptionFlags& options);
+  void draw_records(Status& status, std::span<const uint8_t> mask, std::size_t from, int row0, int col0);
+  std::optional<Record> current_record(std::span<const uint8_t> mask) const;
 
   pc::Machine& m_;
   LibraryState st_;

@@ -1,0 +1,138 @@
+// Drawing entries: whole masks, the rest of a mask, one object, colours,
+// the hidden drawing page and screen copies.
+#include <cstring>
+
+#include "formlib/library.h"
+
+namespace fd {
+
+bool FormLibrary::window_fits(int row, int col, int rows, int cols) const {
+  return row >= 1 && row + rows - 1 <= st_.boundary_rows && col >= 1 && col + cols - 1 <= st_.boundary_cols;
+}
+
+bool FormLibrary::fit_window(Position& pos, int rows, int cols) const {
+  int r = pos.row(), c = pos.col();
+  if (window_fits(r, c, rows, cols)) return true;
+  if (r + rows - 1 > st_.boundary_rows) r = st_.boundary_rows - rows + 1;
+  if (r < 1) r = 1;
+  if (c + cols - 1 > st_.boundary_cols) c = st_.boundary_cols - cols + 1;
+  if (c < 1) c = 1;
+  pos.set(r, c);
+  return false;
+}
+
+void FormLibrary::draw_records(Status& status, std::span<const uint8_t> mask, std::size_t from, int row0, int col0) {
+  MaskWalker w(mask, from);
+  Record rec;
+  while (w.next(rec)) {
+    if (rec.kind == RecordKind::End) return;
+    render_.draw_record(rec, mask, row0, col0);
+  }
+  // An unknown kind, a record running past the buffer or no end marker:
+  // what was drawn before stays.
+  status.set("02");
+}
+
+void FormLibrary::fdshowform(Status& status, Position& window_position, MaskBuffer mask) {
+  if (!check_started(status)) return;
+  status.set("00");
+  std::optional<MaskHeader> h = read_header(mask);
+  if (!h) {
+    status.set("02");
+    return;
+  }
+  if (!fit_window(window_position, h->rows, h->cols)) {
+    status.set("04");
+    return;
+  }
+  st_.drawn_rows = h->rows;
+  st_.drawn_cols = h->cols;
+  int row = window_position.row(), col = window_position.col();
+
+  if (!st_.hidden) render_.hide_page();
+  if (h->flags & box_flag::kFilled) {
+    render_.set_colour(h->attr);
+    render_.draw_box(row, col, h->rows, h->cols, h->frame, h->flags);
+  }
+  render_.set_colour(0x07);
+  draw_records(status, mask, kFirstRecord, row - 1, col - 1);
+  if (!st_.hidden) render_.show_page();
+
+  st_.field_scan.position = kFirstRecord;
+  st_.field_scan.active = true;
+}
+
+void FormLibrary::fdshowrest(Status& status, Position& window_position, MaskBuffer mask) {
+  if (!check_started(status)) return;
+  status.set("00");
+  if (!st_.current.valid) {
+    status.set("07");
+    return;
+  }
+  if (!fit_window(window_position, st_.drawn_rows, st_.drawn_cols)) {
+    status.set("04");
+    return;
+  }
+  draw_records(status, mask, st_.field_scan.position, window_position.row() - 1, window_position.col() - 1);
+  st_.field_scan.position = kFirstRecord;
+  st_.field_scan.active = true;
+}
+
+void FormLibrary::redraw_current(std::span<const uint8_t> mask) {
+  std::optional<Record> rec = current_record(mask);
+  if (rec) render_.draw_object(*rec, mask, st_.current.row, st_.current.col);
+}
+
+void FormLibrary::fdshowfield(Status& status, MaskBuffer mask) {
+  if (!check_started(status)) return;
+  status.set("00");
+  if (!current_record(mask)) {
+    status.set("07");
+    return;
+  }
+  redraw_current(mask);
+}
+
+void FormLibrary::fdsetcolor(Status& status, const Colour& colour) {
+  if (!check_started(status)) return;
+  status.set("00");
+  render_.set_colour(colour);
+}
+
+void FormLibrary::fdgetcolor(Status& status, Colour& colour) {
+  if (!check_started(status)) return;
+  status.set("00");
+  colour = st_.colour;
+}
+
+void FormLibrary::fdhidescreen(Status& status) {
+  if (!check_started(status)) return;
+  status.set("00");
+  if (st_.hidden) {
+    status.set("14");
+    return;
+  }
+  render_.hide_page();
+  st_.hidden = true;
+}
+
+void FormLibrary::fdshowscreen(Status& status) {
+  if (!check_started(status)) return;
+  status.set("00");
+  render_.show_page();
+  st_.hidden = false;
+}
+
+void FormLibrary::fdgetscreen(Status& status, ScreenCopy& screen) {
+  if (!check_started(status)) return;
+  status.set("00");
+  if (st_.text_buffer) std::memcpy(screen.data(), m_.display().page(0).data(), screen.size());
+}
+
+void FormLibrary::fdputscreen(Status& status, const ScreenCopy& screen) {
+  if (!check_started(status)) return;
+  status.set("00");
+  if (st_.text_buffer) std::memcpy(m_.display().page(0).data(), screen.data(), screen.size());
+}
+
+}  // namespace fd

@@ -1,0 +1,269 @@
+#include "formlib/render.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "formlib/numeric.h"
+
+namespace fd {
+
+namespace {
+
+bool on_screen(int row, int col) { return row >= 1 && row <= pc::kRows && col >= 1 && col <= pc::kCols; }
+
+// The two edge colours of a 3D box from its colour's background.
+uint8_t light_of(uint8_t colour) {
+  int b = colour >> 4;
+  int fg = b == 8 ? 7 : (b <= 6 ? 8 + b : 15);
+  return static_cast<uint8_t>(b << 4 | fg);
+}
+uint8_t dark_of(uint8_t colour) {
+  int b = colour >> 4;
+  int fg = b == 7 ? 8 : (b >= 9 ? b - 8 : 0);
+  return static_cast<uint8_t>(b << 4 | fg);
+}
+
+}  // namespace
+
+void Renderer::fill_attrs() { attrs.fill(st_.colour); }
+
+void Renderer::set_colour(uint8_t colour) {
+  st_.colour = colour;
+  fill_attrs();
+}
+
+void Renderer::put_cell(int cell, uint8_t ch, uint8_t attr) {
+  if (cell < 1 || cell > pc::kCells) return;
+  if (st_.direct_output) {
+    auto page = m_.display().page(0);
+    page[(cell - 1) * 2] = ch;
+    page[(cell - 1) * 2 + 1] = attr;
+    return;
+  }
+  pc::Display& d = m_.display();
+  d.set_cursor(st_.active_page, {static_cast<uint8_t>((cell - 1) / pc::kCols), static_cast<uint8_t>((cell - 1) % pc::kCols)});
+  d.write_char_attr(st_.active_page, ch, attr);
+}
+
+void Renderer::write_run(int cell, std::span<const uint8_t> ch, std::span<const uint8_t> at) {
+  int count = static_cast<int>(std::min({ch.size(), at.size(), static_cast<std::size_t>(kLineCells)}));
+  // Clip to cells 1..2000: nothing is written outside the page.
+  int first = std::max(cell, 1);
+  int last = std::min(cell + count - 1, pc::kCells);
+  if (first > last) return;
+  if (st_.direct_output) {
+    uint8_t* p = m_.display().page(0).data() + (first - 1) * 2;
+    for (int c = first; c <= last; ++c) {
+      *p++ = ch[c - cell];
+      *p++ = at[c - cell];
+    }
+    return;
+  }
+  for (int c = first; c <= last; ++c) put_cell(c, ch[c - cell], at[c - cell]);
+  // The video services leave the cursor one column on.
+  if (last < pc::kCells)
+    m_.display().set_cursor(st_.active_page, {static_cast<uint8_t>(last / pc::kCols), static_cast<uint8_t>(last % pc::kCols)});
+}
+
+void Renderer::write_run(int cell, int count) {
+  count = std::clamp(count, 0, kLineCells);
+  write_run(cell, std::span<const uint8_t>(chars.data(), count), std::span<const uint8_t>(attrs.data(), count));
+}
+
+uint8_t Renderer::char_at(int cell) const {
+  if (cell < 1 || cell > pc::kCells) return ' ';
+  return m_.display().page(0)[(cell - 1) * 2];
+}
+
+uint8_t Renderer::attr_at(int cell) const {
+  if (cell < 1 || cell > pc::kCells) return 0x07;
+  return m_.display().page(0)[(cell - 1) * 2 + 1];
+}
+
+void Renderer::read_run(int cell, int count) {
+  count = std::clamp(count, 0, kLineCells);
+  for (int i = 0; i < count; ++i) {
+    chars[i] = char_at(cell + i);
+    attrs[i] = attr_at(cell + i);
+  }
+}
+
+void Renderer::write_text(int row, int col, std::span<const uint8_t> text, uint8_t attr) {
+  int n = static_cast<int>(std::min(text.size(), static_cast<std::size_t>(kLineCells)));
+  std::memcpy(chars.data(), text.data(), static_cast<std::size_t>(n));
+  attrs.fill(attr);
+  write_run(cell_number(row, col), n);
+}
+
+void Renderer::shadow_cell(int row, int col, uint8_t attr) {
+  if (!on_screen(row, col)) return;
+  int cell = cell_number(row, col);
+  put_cell(cell, char_at(cell), attr);
+}
+
+void Renderer::half_block_cell(int row, int col, uint8_t ch) {
+  if (!on_screen(row, col)) return;
+  int cell = cell_number(row, col);
+  put_cell(cell, ch, static_cast<uint8_t>(attr_at(cell) & 0xF0));
+}
+
+void Renderer::draw_box(int row, int col, int height, int width, const FrameChars& f, uint8_t flags) {
+  const uint8_t colour = st_.colour;
+  if (height >= 1 && width >= 1) {
+    uint8_t tl = colour, br = colour;
+    if (flags & box_flag::k3D) {
+      tl = light_of(colour);
+      br = dark_of(colour);
+      if (flags & box_flag::kSunken) std::swap(tl, br);
+    }
+    // One row of the box: first cell, width - 2 middle cells, last cell,
+    // written in runs of at most 80 cells.
+    auto row_run = [&](int r, uint8_t first, uint8_t first_attr, uint8_t mid, uint8_t mid_attr, uint8_t last,
+                       uint8_t last_attr) {
+      int start = cell_number(r, col);
+      for (int done = 0; done < width; done += kLineCells) {
+        int n = std::min(kLineCells, width - done);
+        for (int i = 0; i < n; ++i) {
+          int x = done + i;
+          bool is_last = x == width - 1, is_first = x == 0;
+          chars[i] = is_last ? last : (is_first ? first : mid);
+          attrs[i] = is_last ? last_attr : (is_first ? first_attr : mid_attr);
+        }
+        write_run(start + done, n);
+      }
+    };
+    row_run(row, f[0], tl, f[4], tl, f[1], br);
+    for (int r = row + 1; r < row + height - 1; ++r) {
+      if (flags & box_flag::kFilled) {
+        row_run(r, f[6], tl, ' ', colour, f[7], br);
+      } else {
+        put_cell(cell_number(r, col), f[6], tl);
+        put_cell(cell_number(r, col + width - 1), f[7], br);
+      }
+    }
+    if (height > 1) row_run(row + height - 1, f[2], tl, f[5], br, f[3], br);
+
+    // Shadows need the cells they cover; without a text buffer there are none to read.
+    if (st_.text_buffer) {
+      int right = col + width;  // first column right of the box
+      if (flags & box_flag::kTransparentShadow) {
+        uint8_t shadow = (flags & box_flag::kShadowVariant) ? 0x80 : 0x08;
+        int w = std::clamp(st_.boundary_cols - (right - 1), 0, 2);
+        for (int r = row + 1; r < row + height; ++r)
+          for (int i = 0; i < w; ++i) shadow_cell(r, right + i, shadow);
+        int below = row + height;
+        if (below <= st_.boundary_rows)
+          for (int c = col + 2; c <= col + width - 1 + w; ++c) shadow_cell(below, c, shadow);
+      } else if (flags & box_flag::kShadowVariant) {
+        int w = right <= st_.boundary_cols ? 1 : 0;
+        if (w) {
+          half_block_cell(row, right, 0xDC);
+          for (int r = row + 1; r < row + height; ++r) half_block_cell(r, right, 0xDB);
+        }
+        int below = row + height;
+        if (below <= st_.boundary_rows)
+          for (int c = col + 1; c <= col + width - 1 + w; ++c) half_block_cell(below, c, 0xDF);
+      }
+    }
+  }
+  set_colour(colour);
+}
+
+void Renderer::draw_button(const Record& button, std::span<const uint8_t> mask, int row, int col, bool sunken) {
+  uint8_t flags = button_flags(button);
+  if (sunken) flags |= box_flag::kSunken;
+  int width = static_cast<int>(button.content_len) + 2;
+  draw_box(row, col, 3, width, button_frame(button), flags);
+  write_text(row + 1, col + 1, mask.subspan(button.content_at, button.content_len), st_.colour);
+}
+
+void Renderer::draw_check(int row, int col, uint8_t check_kind, bool selected) {
+  static constexpr uint8_t kText[2][2][3] = {
+      {{'[', ' ', ']'}, {'[', 'X', ']'}},
+      {{0x28, 0x20, 0x29}, {0x28, 0x0F, 0x29}},
+  };
+  static constexpr uint8_t kGraphic[2][2][3] = {
+      {{0xCA, 0xCB, 0xE5}, {0xCC, 0xCE, 0xE6}},
+      {{0xC6, 0xC7, 0xE8}, {0xCF, 0xD0, 0xE9}},
+  };
+  int k = check_kind == kRadioButton ? 1 : 0;
+  const uint8_t* cells = st_.graphics_in_use ? kGraphic[k][selected] : kText[k][selected];
+  write_text(row, col, std::span<const uint8_t>(cells, 3), st_.colour);
+}
+
+void Renderer::draw_numeric(const Record& field, std::span<const uint8_t> mask, int row, int col) {
+  int L = field.int_positions;
+  auto content = mask.subspan(field.content_at, field.content_len);
+  ContentNumber num = read_number(content.first(static_cast<std::size_t>(L)));
+  std::string shown = display_integer(num.value, L, field.numeric_flags, field.separator);
+  if (field.kind == RecordKind::DecField) {
+    // The separator and decimals follow the integer part's screen width directly.
+    shown.append(content.begin() + L, content.end());
+  }
+  write_text(row, col, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(shown.data()), shown.size()),
+             st_.colour);
+}
+
+void Renderer::draw_object(const Record& rec, std::span<const uint8_t> mask, int row, int col) {
+  switch (rec.kind) {
+    case RecordKind::TextField:
+      write_text(row, col, mask.subspan(rec.content_at, rec.content_len), st_.colour);
+      break;
+    case RecordKind::IntField:
+    case RecordKind::DecField:
+      draw_numeric(rec, mask, row, col);
+      break;
+    case RecordKind::Check:
+      draw_check(row, col, rec.check_kind, mask[rec.state_at] == kSelected);
+      break;
+    case RecordKind::Button:
+      draw_button(rec, mask, row, col, false);
+      break;
+    default:
+      break;
+  }
+}
+
+void Renderer::draw_record(const Record& rec, std::span<const uint8_t> mask, int row0, int col0) {
+  switch (rec.kind) {
+    case RecordKind::Colour:
+      set_colour(rec.attr);
+      break;
+    case RecordKind::Box:
+      draw_box(row0 + rec.row, col0 + rec.col, rec.height, rec.width, rec.frame, rec.box_flags);
+      break;
+    case RecordKind::Text:
+      write_text(row0 + rec.row, col0 + rec.col, mask.subspan(rec.content_at, rec.content_len), st_.colour);
+      break;
+    default:
+      draw_object(rec, mask, row0 + rec.row, col0 + rec.col);
+      break;
+  }
+}
+
+void Renderer::hide_page() {
+  if (!st_.text_buffer) return;
+  pc::Display& d = m_.display();
+  std::memcpy(d.page(1).data(), d.page(0).data(), pc::kPageBytes);
+  d.set_cursor(1, d.cursor(0));
+  d.select_page(1);
+}
+
+void Renderer::show_page() {
+  if (!st_.text_buffer) return;
+  m_.display().select_page(0);
+}
+
+void Renderer::hide_hw_cursor() {
+  pc::CursorShape s = m_.display().cursor_shape();
+  s.start |= pc::CursorShape::kOffBit;
+  m_.display().set_cursor_shape(s);
+}
+
+void Renderer::show_hw_cursor() {
+  pc::CursorShape s = m_.display().cursor_shape();
+  s.start &= static_cast<uint8_t>(~pc::CursorShape::kOffBit);
+  m_.display().set_cursor_shape(s);
+}
+
+}  // namespace fd

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "formlib/mask.h"
 #include "platform/display.h"
@@ -96,6 +97,9 @@ struct LibraryState {
   // Environment reading.
   bool env_active = false;
   std::size_t env_index = 0;
+
+  // Set while fdexp is registered for program end; the hook holds it weakly.
+  std::shared_ptr<bool> exit_entry;
 };
 
 }  // namespace fd

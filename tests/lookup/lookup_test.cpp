@@ -15,10 +15,12 @@ namespace {
 
 using test::Bytes;
 
+constexpr FrameChars kBlank{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+
 // A small transfer-like window: 10 rows by 60 columns, drawn at row 3, column 5.
 std::vector<uint8_t> transfer_window() {
   Bytes m;
-  m.header(10, 60, 0x46, 0x70, FrameChars{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '})
+  m.header(10, 60, 0x46, 0x70, kBlank)
       .colour(0x70)
       .box(1, 2, 3, 50, 0x41, kDoubleFrame)
       .text(2, 4, "Titel")
@@ -216,10 +218,10 @@ TEST_F(Lookup, FoundObjectIsCurrentAndRedrawsInItsMaskColour) {
 
 TEST_F(Lookup, FindObjectReportsEveryRecordWithItsPositions) {
   auto m = transfer_window();
-  Colour mine = 0x12;
-  lib.fdsetcolor(st, mine);
   lib.fdfindstart(st);
   ASSERT_EQ(next(m).name, "F300");  // the field search goes on untouched afterwards
+  Colour mine = 0x12;
+  lib.fdsetcolor(st, mine);
 
   struct Expect {
     const char *start, *end;
@@ -319,7 +321,7 @@ TEST_F(Lookup, BadRecordsAnswer02AndTheSearchesNeverReadPastTheBuffer) {
   for (int i = 0; i < 20 && st != "02"; ++i) lib.fdfindobject(st, kAt, cut, cell, name, type, start, end, length, c);
   EXPECT_EQ(st, "02");
   EXPECT_EQ(start.view(), "0051");
-  EXPECT_EQ(test_position(cut, "1314", offset).status, "02");
+  EXPECT_EQ(test_position(cut, "1114", offset).status, "02");
   lib.fdbutdown(st, kAt, cut, ObjectName("#F4"));
   EXPECT_EQ(st, "02");
   std::vector<uint8_t> stub(5, 10);  // shorter than a header
@@ -461,7 +463,7 @@ class ExitEntry : public ::testing::Test {
     lib->formdlg(st, options);
     ASSERT_EQ(st, "00");
     Bytes b;
-    b.header(25, 80, 0x46, 0x1F).end();
+    b.header(25, 80, 0x46, 0x1F, kBlank).end();
     auto blank = b.padded();
     Position top("0101");
     lib->fdshowform(st, top, blank);

@@ -93,7 +93,8 @@ class MaskCatalogue {
 
   void add(std::string_view name, std::vector<uint8_t> image);
   std::optional<std::span<const uint8_t>> find(std::string_view name) const;
-  // The names as given to add(), in that order, without padding.
+  // The names as given to add(), in that order, without padding; the views
+  // stay valid until the next add().
   std::vector<std::string_view> names() const;
 
  private:

@@ -1,23 +1,69 @@
-// Default key table (placeholder until the field entry's own table lands).
+#include "formlib/keytable.h"
+
+#include "formlib/entry_wait.h"
 #include "formlib/library.h"
 
 namespace fd {
 
+int default_key_value(int code) {
+  switch (code) {
+    case 8: return action::kBackspace;
+    case 13: return action::kAccept;
+    case 27: return 256;   // Esc: cancel
+    case 127: return action::kDeleteWord;  // Ctrl+Backspace
+    case kExtended: return 256;  // Ctrl+Break: cancel
+    case kExtended + 0x47: return action::kHome;
+    case kExtended + 0x48: return action::kUp;
+    case kExtended + 0x49: return 257;  // PgUp: previous
+    case kExtended + 0x4B: return action::kLeft;
+    case kExtended + 0x4D: return action::kRight;
+    case kExtended + 0x4F: return action::kEnd;
+    case kExtended + 0x50: return action::kDown;
+    case kExtended + 0x51: return 258;  // PgDn: next
+    case kExtended + 0x52: return action::kPaste;  // Insert (with Shift)
+    case kExtended + 0x53: return action::kDelete;
+    case kExtended + 0x73: return action::kWordLeft;
+    case kExtended + 0x74: return action::kWordRight;
+    case kExtended + 0x75: return action::kDeleteToEnd;
+    case kExtended + 0x76: return 260;  // Ctrl+PgDn: last
+    case kExtended + 0x77: return action::kDeleteToStart;
+    case kExtended + 0x84: return 259;  // Ctrl+PgUp: first
+    case kExtended + 0x92: return action::kCopy;  // Ctrl+Insert
+    default: break;
+  }
+  if (code >= 32 && code <= 255) return action::kType;
+  return action::kNone;
+}
+
+// formdlg calls this on every start.
 void FormLibrary::reset_key_table() {
-  auto& t = st_.key_table;
-  t.fill(255);
-  for (int c = 32; c <= 255; ++c) t[c] = 0;
-  t[8] = 1;
-  t[13] = 200;
-  t[27] = 256;
-  t[127] = 106;
-  t[256] = 256;
-  const std::pair<int, uint16_t> extended[] = {
-      {0x47, 3},   {0x48, 8},   {0x49, 257}, {0x4B, 6},   {0x4D, 7},   {0x4F, 4},   {0x50, 9},   {0x51, 258},
-      {0x52, 2},   {0x53, 5},   {0x73, 104}, {0x74, 105}, {0x75, 102}, {0x76, 260}, {0x77, 101}, {0x84, 259},
-      {0x92, 100},
-  };
-  for (auto [scan, value] : extended) t[256 + scan] = value;
+  st_.key_table[0] = action::kNone;
+  for (int code = 1; code <= kKeyTableSize; ++code)
+    st_.key_table[static_cast<std::size_t>(code)] = static_cast<uint16_t>(default_key_value(code));
+}
+
+void FormLibrary::fdgetkey(Status& status, const WaitLimit& wait_limit, KeyChar& key_char, EditCode& edit_code,
+                           FunctionCode& function_code, Position& mouse_position) {
+  status.set("00");
+  function_code.set_value(0);
+  edit_code.set_value(0);
+  if (!check_started(status)) return;
+  reveal_hidden_screen(*this);
+  WaitOptions options;
+  options.wait_limit = static_cast<int>(wait_limit.value());
+  options.keep_insert_mode = true;
+  WaitEvent ev = wait_event(*this, options, mouse_position);
+  if (!ev.status.ok()) {
+    status = ev.status;
+    return;
+  }
+  const int value = st_.key_table[static_cast<std::size_t>(ev.key_code)];
+  if (value >= action::kFirstEnding) {
+    function_code.set_value(function_of(value));
+    return;
+  }
+  key_char[0] = value == action::kType && ev.key_code < kExtended ? static_cast<char>(ev.ch) : ' ';
+  edit_code.set_value(value);
 }
 
 }  // namespace fd

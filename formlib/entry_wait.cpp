@@ -1,0 +1,110 @@
+#include "formlib/entry_wait.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "formlib/keytable.h"
+#include "formlib/library.h"
+
+namespace fd {
+
+namespace {
+constexpr int kPixelsPerCell = 8;
+}  // namespace
+
+void reveal_hidden_screen(FormLibrary& lib) {
+  if (!lib.state().hidden) return;
+  lib.render().show_page();
+  lib.state().hidden = false;
+}
+
+WaitEvent wait_event(FormLibrary& lib, const WaitOptions& options, Position& mouse_position) {
+  pc::Machine& machine = lib.machine();
+  LibraryState& st = lib.state();
+  pc::Keyboard& keyboard = machine.keyboard();
+  pc::Mouse& mouse = machine.mouse();
+  const bool use_mouse = st.mouse.on && mouse.present();
+  const uint64_t limit = options.wait_limit > 0 ? static_cast<uint64_t>(options.wait_limit) : 0;
+
+  // The limit is measured on the monotonic clock, so a wait across midnight
+  // lasts as long as any other.
+  const uint64_t start = machine.ticks();
+  st.entry.timer_start = machine.time_of_day().in_hundredths();
+  uint64_t blink_at = start + kBlinkInterval;
+  bool pending = false;  // the first step of an extended key was read
+
+  if (use_mouse) mouse.show_pointer();
+  WaitEvent ev;
+  for (;;) {
+    bool key = pending;
+    bool event = false;
+    if (!pending) {
+      key = keyboard.has_key();
+      if (limit && machine.ticks() - start > limit) {
+        ev.status.set("09");
+        event = true;
+      }
+      if (use_mouse) {
+        const uint8_t held = mouse.buttons();
+        const Position cell(mouse.y() / kPixelsPerCell + 1, mouse.x() / kPixelsPerCell + 1);
+        const bool before = st.mouse.buttons != 0;
+        if (!held && before) {
+          ev.status.set("15");
+        } else if (held && !before) {
+          ev.status.set("11");
+        } else if (held && before && cell.value() != mouse_position.value()) {
+          ev.status.set("13");
+        }
+        if (ev.status == "15" || ev.status == "11" || ev.status == "13") {
+          if (ev.status != "13") st.mouse.buttons = held;
+          mouse_position = cell;
+          event = true;
+        }
+      }
+    }
+    const uint8_t shift_state = keyboard.shift_state();
+    ev.overwrite = (shift_state & pc::shift::kInsert) != 0;
+    st.entry.left_shift = (shift_state & pc::shift::kLeftShift) != 0;
+    st.entry.right_shift = (shift_state & pc::shift::kRightShift) != 0;
+    ev.shift = st.entry.left_shift || st.entry.right_shift;
+    if (event) break;  // a waiting key stays in the buffer
+
+    if (key) {
+      if (!pending) {
+        const pc::Key head = *keyboard.peek();
+        if (is_extended(head.ch, head.scan)) {
+          // The scan code comes with the next read; the key stays at the head
+          // of the buffer meanwhile, so its Shift bits are still seen.
+          pending = true;
+          continue;
+        }
+        keyboard.read();
+        ev.key_code = head.ch;
+        ev.ch = head.ch;
+        break;
+      }
+      const pc::Key k = keyboard.read();
+      ev.key_code = kExtended + k.scan;
+      ev.ch = 0;
+      if (k.scan == pc::scan::kInsert && (ev.shift || options.keep_insert_mode))
+        keyboard.set_shift_state(keyboard.shift_state() ^ pc::shift::kInsert);
+      break;
+    }
+
+    std::optional<uint64_t> deadline;
+    if (limit) deadline = start + limit + 1;
+    if (options.blink) {
+      if (machine.ticks() >= blink_at) {
+        st.entry.blink_on = !st.entry.blink_on;
+        options.blink(st.entry.blink_on);
+        blink_at = machine.ticks() + kBlinkInterval;
+      }
+      deadline = deadline ? std::min(*deadline, blink_at) : blink_at;
+    }
+    machine.wait(deadline);
+  }
+  if (use_mouse) mouse.hide_pointer();
+  return ev;
+}
+
+}  // namespace fd

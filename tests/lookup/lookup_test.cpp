@@ -141,6 +141,23 @@ TEST_F(Lookup, SetKeyAddressesTheTableByCodeAndExtendedFlag) {
     EXPECT_EQ(lib.state().key_table[c.index], std::stoi(c.value)) << c.code << c.flag;
   }
 
+  // The keys now end a key wait with their function codes.
+  h.host.key(0x09, pc::scan::kTab);
+  h.host.key(0x00, pc::scan::kF1);     // last set to 999
+  h.host.key(0x0D, pc::scan::kEnter);  // Enter was made a typed character
+  for (const char* expected : {"002", "744", "000"}) {
+    KeyChar ch;
+    EditCode edit;
+    FunctionCode function;
+    Position mouse;
+    lib.fdgetkey(st, WaitLimit("0000"), ch, edit, function, mouse);
+    EXPECT_EQ(st, "00");
+    EXPECT_EQ(function.view(), expected);
+    if (std::string_view(expected) == "000") {
+      EXPECT_EQ(ch[0], '\r');
+    }
+  }
+
   // Beyond the table nothing changes.
   auto before = lib.state().key_table;
   lib.fdsetkey(st, KeyCode("999"), ExtFlag("J"), KeyValue("123"));

@@ -158,7 +158,7 @@ void push_write(int fd, std::string_view bytes) {
   Entry* e = push(Kind::Write);
   e->fd = fd;
   e->len = static_cast<uint8_t>(std::min<std::size_t>(bytes.size(), sizeof e->bytes));
-  std::memcpy(e->bytes, bytes.data(), e->len);
+  if (e->len) std::memcpy(e->bytes, bytes.data(), e->len);
   commit();
 }
 
@@ -182,7 +182,7 @@ void push_call(void (*orderly)(void*), void* arg, int fd, std::string_view fallb
   e->arg = arg;
   e->fd = fd;
   e->len = static_cast<uint8_t>(std::min<std::size_t>(fallback.size(), sizeof e->bytes));
-  std::memcpy(e->bytes, fallback.data(), e->len);
+  if (e->len) std::memcpy(e->bytes, fallback.data(), e->len);
   commit();
 }
 

@@ -1,0 +1,253 @@
+// keycheck in a real terminal: tmux runs it in a detached 80 x 25 pane,
+// keys go in with send-keys, the screen comes back with capture-pane, and
+// after every way out the terminal must be as the shell left it.
+#include <signal.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::string quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string shell(const std::string& command) {
+  std::string out;
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  std::size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+// The process whose parent is `parent` (the program under the pane's shell).
+pid_t child_of(pid_t parent) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    std::size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    char state;
+    pid_t ppid;
+    if (rest >> state >> ppid && ppid == parent) return std::stoi(entry.path().filename().string());
+  }
+  return -1;
+}
+
+char process_state(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  std::size_t close = line.rfind(')');
+  return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
+}
+
+class Tmux {
+ public:
+  explicit Tmux(const std::string& name)
+      : socket_("ueber-term-" + name + "-" + std::to_string(getpid())) {}
+  ~Tmux() { run("kill-server"); }
+
+  std::string run(const std::string& args) { return shell("tmux -L " + socket_ + " -f /dev/null " + args); }
+
+  // keycheck started from an interactive shell in the pane (job control
+  // as a user has it); afterwards its exit code and the terminal modes show.
+  void start_keycheck(const std::string& env = "TERM=tmux-256color") {
+    run("new-session -d -x 80 -y 25 -s t " + quote("env PS1='$ ' bash --norc --noprofile -i"));
+    ASSERT_TRUE(wait_for("$")) << pane();
+    std::string cmd = "env LC_ALL=C.UTF-8 " + env + " " + KEYCHECK_PATH + "; echo EXIT=$?; stty -a";
+    keys("-l " + quote(cmd));
+    keys("Enter");
+    ASSERT_TRUE(wait_for("Taste: (noch keine)")) << pane();
+    shell_pid_ = std::stoi(format("#{pane_pid}"));
+    pid_t pid = child_of(shell_pid_);
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    ASSERT_EQ(name, "keycheck");
+    program_pid_ = pid;
+  }
+
+  std::string pane() { return run("capture-pane -p -t t"); }
+  std::string pane_with_colours() { return run("capture-pane -p -e -t t"); }
+  std::string format(const std::string& f) {
+    std::string s = run("display -p -t t " + quote(f));
+    while (!s.empty() && s.back() == '\n') s.pop_back();
+    return s;
+  }
+  void keys(const std::string& args) { run("send-keys -t t " + args); }
+
+  // Polls the pane until `text` appears; at most five seconds.
+  bool wait_for(const std::string& text) {
+    return poll_until([&] { return pane().find(text) != std::string::npos; });
+  }
+  bool wait_for_format(const std::string& f, const std::string& value) {
+    return poll_until([&] { return format(f) == value; });
+  }
+
+  // The program ended and the terminal is back as the shell expects it.
+  void expect_restored(const std::string& exit_line) {
+    ASSERT_TRUE(wait_for("opost")) << pane();  // stty has run
+    std::string screen = pane();
+    EXPECT_NE(screen.find(exit_line), std::string::npos) << screen;
+    std::istringstream words(screen);
+    std::set<std::string> modes{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+    for (const char* mode : {"icanon", "echo", "isig", "icrnl", "opost"})
+      EXPECT_TRUE(modes.count(mode)) << "stty lacks " << mode << "\n" << screen;
+    EXPECT_EQ(format("#{alternate_on}#{mouse_any_flag}#{mouse_sgr_flag}#{cursor_flag}"), "0001");
+  }
+
+  pid_t program() const { return program_pid_; }
+  // Never a broadcast: only the program found under the pane's shell.
+  bool signal_program(int sig) const { return program_pid_ > 1 && kill(program_pid_, sig) == 0; }
+
+ private:
+  template <class Pred>
+  bool poll_until(Pred pred) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < until) {
+      if (pred()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return pred();
+  }
+
+  std::string socket_;
+  pid_t shell_pid_ = -1;
+  pid_t program_pid_ = -1;
+};
+
+TEST(KeycheckInTmux, ShowsKeysAndMouseThenAltXRestoresTheTerminal) {
+  Tmux tmux("keys");
+  ASSERT_NO_FATAL_FAILURE(tmux.start_keycheck());
+  EXPECT_EQ(tmux.format("#{alternate_on}#{mouse_sgr_flag}#{mouse_button_flag}"), "111");
+
+  struct Case {
+    std::string keys;
+    std::string shown;
+  } cases[] = {
+      {"A", "char=41 scan=1E shift=02 (Shift links)"},
+      {"F1", "char=00 scan=3B shift=00 (keine)"},
+      {"Up", "char=E0 scan=48"},
+      {"C-Left", "char=E0 scan=73 shift=04 (Strg)"},
+      {"C-c", "char=00 scan=00 shift=04 (Strg)"},  // Ctrl+Break, not a signal
+      {"-l ä", "char=84"},
+      {"-H 1b 5b 3c 32 3b 31 31 3b 36 4d", "mouse=0611 buttons=2 (rechts)"},  // SGR report: right button at 11, 6
+  };
+  for (const Case& c : cases) {
+    tmux.keys(c.keys);
+    EXPECT_TRUE(tmux.wait_for(c.shown)) << c.keys << "\n" << tmux.pane();
+  }
+
+  tmux.keys("M-x");
+  tmux.expect_restored("EXIT=0");
+}
+
+TEST(KeycheckInTmux, SignalsFromOutsideRestoreTheTerminal) {
+  struct Case {
+    int sig;
+    std::string exit_line;
+  } cases[] = {
+      {SIGTERM, "EXIT=143"},
+      {SIGHUP, "EXIT=129"},
+      {SIGINT, "EXIT=130"},
+      {SIGABRT, "EXIT=134"},  // re-raised: the process dies by the signal
+#if !defined(__SANITIZE_ADDRESS__)
+      {SIGSEGV, "EXIT=139"},  // the sanitizer reports a segmentation fault its own way
+#endif
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(strsignal(c.sig));
+    Tmux tmux("sig" + std::to_string(c.sig));
+    ASSERT_NO_FATAL_FAILURE(tmux.start_keycheck());
+    ASSERT_TRUE(tmux.signal_program(c.sig));
+    tmux.expect_restored(c.exit_line);
+  }
+}
+
+TEST(KeycheckInTmux, ATooSmallWindowShowsAMessageAndKeepsTheProgram) {
+  Tmux tmux("resize");
+  ASSERT_NO_FATAL_FAILURE(tmux.start_keycheck());
+  tmux.keys("B");
+  ASSERT_TRUE(tmux.wait_for("char=42 scan=30"));
+
+  tmux.run("resize-window -t t -x 60 -y 20");
+  EXPECT_TRUE(tmux.wait_for("Das Fenster ist zu klein")) << tmux.pane();
+  EXPECT_TRUE(tmux.wait_for("(jetzt 60 x 20)")) << tmux.pane();
+  tmux.keys("F1");  // refused while the program cannot be seen
+
+  tmux.run("resize-window -t t -x 100 -y 30");
+  ASSERT_TRUE(tmux.wait_for("char=42 scan=30")) << tmux.pane();
+  std::string screen = tmux.pane();
+  EXPECT_EQ(screen.find("zu klein"), std::string::npos);
+  EXPECT_EQ(screen.rfind(" Tastenprüfung", 0), 0u) << "drawn at the top left\n" << screen;
+
+  tmux.keys("M-x");
+  tmux.expect_restored("EXIT=0");
+}
+
+TEST(KeycheckInTmux, CtrlZSuspendsToTheShellAndFgRepaints) {
+  Tmux tmux("suspend");
+  ASSERT_NO_FATAL_FAILURE(tmux.start_keycheck());
+  tmux.keys("A");
+  ASSERT_TRUE(tmux.wait_for("char=41 scan=1E"));
+  tmux.keys("C-z");
+  // The shell reports the stopped job and finds its terminal as it left it.
+  tmux.expect_restored("EXIT=148");
+  EXPECT_EQ(process_state(tmux.program()), 'T');
+
+  tmux.keys("-l " + quote("clear; fg; echo EXIT=$?; stty -a"));
+  tmux.keys("Enter");
+  EXPECT_TRUE(tmux.wait_for("char=41 scan=1E")) << "repainted with its state\n" << tmux.pane();
+  EXPECT_EQ(tmux.format("#{alternate_on}#{mouse_sgr_flag}"), "11");
+  tmux.keys("F5");
+  EXPECT_TRUE(tmux.wait_for("char=00 scan=3F")) << tmux.pane();
+  tmux.keys("M-x");
+  tmux.expect_restored("EXIT=0");
+}
+
+TEST(KeycheckInTmux, ColoursFollowWhatTheTerminalCanShow) {
+  struct Case {
+    std::string env;
+    std::string title;  // how the title bar (0x1F) comes out
+    std::string grey;   // and a table row in 0x70
+  } cases[] = {
+      {"TERM=tmux-256color", "\x1b[97m\x1b[44m", "\x1b[30m\x1b[47m"},
+      {"TERM=screen", "\x1b[1m\x1b[37m\x1b[44m", "\x1b[30m\x1b[47m"},  // eight colours: bold for bright
+      {"TERM=tmux-256color NO_COLOR=1", "\x1b[1m", "7m\x1b[39m\x1b[49m ░"},  // reverse
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.env);
+    Tmux tmux("colour");
+    ASSERT_NO_FATAL_FAILURE(tmux.start_keycheck(c.env));
+    std::string screen = tmux.pane_with_colours();
+    std::string first = screen.substr(0, screen.find('\n'));
+    EXPECT_NE(first.find(c.title + " Tastenprüfung"), std::string::npos) << first;
+    EXPECT_NE(screen.find(c.grey), std::string::npos);
+    if (c.env.find("NO_COLOR") != std::string::npos) {
+      EXPECT_EQ(screen.find("\x1b[44m"), std::string::npos);
+    }
+    tmux.keys("M-x");
+    tmux.expect_restored("EXIT=0");
+  }
+}
+
+}  // namespace

@@ -62,8 +62,9 @@ char process_state(pid_t pid) {
 
 class Tmux {
  public:
+  // A fresh socket every time: a server just killed may still be going away.
   explicit Tmux(const std::string& name)
-      : socket_("ueber-term-" + name + "-" + std::to_string(getpid())) {}
+      : socket_("ueber-term-" + name + "-" + std::to_string(getpid()) + "-" + std::to_string(++instances_)) {}
   ~Tmux() { run("kill-server"); }
 
   std::string run(const std::string& args) { return shell("tmux -L " + socket_ + " -f /dev/null " + args); }
@@ -130,6 +131,7 @@ class Tmux {
     return pred();
   }
 
+  static inline int instances_ = 0;
   std::string socket_;
   pid_t shell_pid_ = -1;
   pid_t program_pid_ = -1;

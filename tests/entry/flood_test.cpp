@@ -149,7 +149,9 @@ TEST_P(Flood, StaysInsideTheField) {
     cursor = r.cursor;
     ASSERT_TRUE(valid_content(f, rig.content(f.name))) << "«" << rig.content(f.name) << "»";
     for (std::size_t i = 0; i < rig.mask.size(); ++i) {
-      if (!own_byte[i]) ASSERT_EQ(rig.mask[i], mask_before[i]) << "mask byte " << i;
+      if (!own_byte[i]) {
+        ASSERT_EQ(rig.mask[i], mask_before[i]) << "mask byte " << i;
+      }
     }
     for (int cell = 1; cell <= 2000; ++cell) {
       if (own_cell(cell)) {

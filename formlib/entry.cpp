@@ -12,12 +12,11 @@ namespace fd {
 
 namespace {
 
+// Names compare as 256 characters, the record's padded with blanks.
 bool name_matches(std::span<const uint8_t> mask, const Record& rec, const ObjectName& name) {
-  for (std::size_t i = 0; i < ObjectName::size(); ++i) {
-    uint8_t c = i < rec.name_len ? mask[rec.name_at + i] : ' ';
-    if (c != name.byte(i)) return false;
-  }
-  return true;
+  const std::span<const uint8_t> wanted = name.bytes();
+  if (!std::equal(wanted.begin(), wanted.begin() + rec.name_len, mask.begin() + rec.name_at)) return false;
+  return std::all_of(wanted.begin() + rec.name_len, wanted.end(), [](uint8_t c) { return c == ' '; });
 }
 
 bool is_editable(const Record& rec) {

@@ -29,7 +29,6 @@ WaitEvent wait_event(FormLibrary& lib, const WaitOptions& options, Position& mou
   // The limit is measured on the monotonic clock, so a wait across midnight
   // lasts as long as any other.
   const uint64_t start = machine.ticks();
-  st.entry.timer_start = machine.time_of_day().in_hundredths();
   uint64_t blink_at = start + kBlinkInterval;
   bool pending = false;  // the first step of an extended key was read
 

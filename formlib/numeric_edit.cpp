@@ -28,11 +28,11 @@ NumericField NumericField::of(const Record& rec, std::span<uint8_t> mask) {
 }
 
 int NumericEdit::first_digit_position() const {
-  int n = read_number(f_.integer).significant;
-  return std::max(f_.L() - std::max(n, 1) + 1, 1);
+  return std::max(f_.L() - std::max(num_.significant, 1) + 1, 1);
 }
 
 void NumericEdit::prepare() {
+  num_ = read_number(f_.integer);
   if (part_ == Part::Integer) {
     p_ = std::clamp(p_, first_digit_position(), f_.L() + 1);
   } else {
@@ -63,7 +63,7 @@ NumericResult NumericEdit::integer_key(int value, uint8_t ch) {
           rewrite();
           ++p_;
         } else {
-          ContentNumber num = read_number(f_.integer);
+          const ContentNumber& num = num_;
           int used = num.significant + (f_.is_signed() ? 1 : 0);
           if (used >= L || used >= kMaxDigits) {
             r.bell = true;
@@ -74,11 +74,9 @@ NumericResult NumericEdit::integer_key(int value, uint8_t ch) {
           }
         }
       } else if (ch == '+') {
-        ContentNumber num = read_number(f_.integer);
-        write_number(num.value < 0 ? -num.value : num.value, f_.integer, f_.is_signed());
+        write_number(num_.value < 0 ? -num_.value : num_.value, f_.integer, f_.is_signed());
       } else if (ch == '-') {
-        ContentNumber num = read_number(f_.integer);
-        write_number(f_.is_signed() && num.value > 0 ? -num.value : num.value, f_.integer, f_.is_signed());
+        write_number(f_.is_signed() && num_.value > 0 ? -num_.value : num_.value, f_.integer, f_.is_signed());
       } else if (ch == f_.separator) {
         blank(p_, L);
         rewrite();
@@ -134,14 +132,12 @@ NumericResult NumericEdit::integer_key(int value, uint8_t ch) {
     default:
       break;
   }
-  prepare();
   if (leave) {
     if (!f_.decimal) {
       r.ended = true;
     } else {
       part_ = Part::Decimal;
       q_ = to_last ? f_.D() : 1;
-      prepare();
     }
   }
   return r;
@@ -165,7 +161,7 @@ NumericResult NumericEdit::decimal_key(int value, uint8_t ch) {
         std::fill(dec.begin(), dec.end(), '0');
         q_ = 1;
       } else if (ch == '+' || ch == '-') {
-        int64_t v = read_number(f_.integer).value;
+        const int64_t v = num_.value;
         if (ch == '+' && v < 0) write_number(-v, f_.integer, f_.is_signed());
         if (ch == '-' && f_.is_signed() && v > 0) write_number(-v, f_.integer, f_.is_signed());
       } else {
@@ -218,12 +214,11 @@ NumericResult NumericEdit::decimal_key(int value, uint8_t ch) {
     part_ = Part::Integer;
     p_ = back == Back::Start ? 1 : f_.L() + 1;
   }
-  prepare();
   return r;
 }
 
 std::string NumericEdit::integer_cells() const {
-  return display_integer(read_number(f_.integer).value, f_.L(), f_.flags, f_.separator);
+  return display_integer(num_.value, f_.L(), f_.flags, f_.separator);
 }
 
 int NumericEdit::leading_blanks_removed() const {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "formlib/mask.h"
+#include "formlib/numeric.h"
 
 namespace fd {
 
@@ -37,13 +38,14 @@ class NumericEdit {
 
   explicit NumericEdit(NumericField field) : f_(field) {}
 
-  // Before each wait: keeps the cursor on the first digit position or behind it.
+  // Before each wait (and so before key(), shown() and cursor_cell()): reads
+  // the number and keeps the cursor on the first digit position or behind it.
   void prepare();
   // Applies key-table `value` (an editing action, or 0 for the character `ch`).
   NumericResult key(int value, uint8_t ch);
 
-  // The cells of the whole field as shown while editing (`left-aligned`
-  // honoured), and the cursor's offset among them.
+  // After prepare(): the cells of the whole field as shown while editing
+  // (`left-aligned` honoured), and the cursor's offset among them.
   std::string shown() const;
   int cursor_cell() const;
   // Cells the field occupies: L + group separators (+ 1 + D).
@@ -63,6 +65,7 @@ class NumericEdit {
   int leading_blanks_removed() const;  // by `left-aligned`
 
   NumericField f_;
+  ContentNumber num_;  // the content as of the last prepare()
   Part part_ = Part::Integer;
   int p_ = 1;  // 1..L+1
   int q_ = 1;  // 1..D+1

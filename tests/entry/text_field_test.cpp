@@ -213,14 +213,16 @@ TEST(TextField, NameSearch) {
   EntryResult r = rig.run("T", "!");
   EXPECT_EQ(rig.content("T"), "!ne");  // the first of two namesakes
   EXPECT_EQ(r.type, '1');
+  Status s;
+  ValueItem v;
+  rig.lib.fdgetvalue(s, rig.mask, v);  // the edited field is the current object
+  EXPECT_EQ(v.trimmed(), "!ne");
 
   EXPECT_EQ(rig.entry("B").status, "02");  // buttons are not edited
   r = rig.entry("missing");
   EXPECT_EQ(r.status, "02");
   EXPECT_EQ(r.type, ' ');
   EXPECT_EQ(r.function, "000");
-  Status s;
-  ValueItem v;
   rig.lib.fdgetvalue(s, rig.mask, v);
   EXPECT_EQ(s.view(), "07");  // no current object after a failed search
 

@@ -28,7 +28,9 @@ DecodeResult decode_record(std::span<const uint8_t> mask, std::size_t offset, Re
   Reader r{mask_extent(mask)};
   if (!r.has(offset, 1)) return DecodeResult::Invalid;
   const auto& m = r.m;
-  Record rec;
+  static const Record kBlank;
+  Record& rec = out;
+  rec = kBlank;
   rec.offset = offset;
   rec.kind_byte = m[offset];
   rec.kind = static_cast<RecordKind>(rec.kind_byte);
@@ -122,7 +124,6 @@ DecodeResult decode_record(std::span<const uint8_t> mask, std::size_t offset, Re
     default:
       return DecodeResult::Invalid;
   }
-  out = rec;
   return DecodeResult::Ok;
 }
 

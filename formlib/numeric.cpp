@@ -23,16 +23,10 @@ struct Digits18 {
 
 Digits18 digits_of(int64_t v) {
   Digits18 r;
-  uint64_t u = magnitude(v);
-  for (int i = 17; i >= 0; --i) {
-    r.d[i] = static_cast<char>('0' + u % 10);
-    u /= 10;
-  }
-  for (int i = 0; i < 18; ++i)
-    if (r.d[i] != '0') {
-      r.first = i;
-      break;
-    }
+  r.d.fill('0');
+  int i = 18;
+  for (uint64_t u = magnitude(v); u != 0; u /= 10) r.d[--i] = static_cast<char>('0' + u % 10);
+  r.first = i;
   return r;
 }
 
@@ -84,7 +78,7 @@ int group_count(int L, uint8_t numeric_flags) {
 
 uint8_t group_separator(uint8_t decimal_separator) { return decimal_separator == '.' ? ',' : '.'; }
 
-std::string display_integer(int64_t value, int L, uint8_t numeric_flags, uint8_t decimal_separator) {
+int display_integer(int64_t value, int L, uint8_t numeric_flags, uint8_t decimal_separator, std::span<char> out) {
   Digits18 dg = digits_of(value);
   bool negative = value < 0 && dg.first < 18;
   bool grouped = numeric_flags & num_flag::kGrouped;
@@ -110,13 +104,19 @@ std::string display_integer(int64_t value, int L, uint8_t numeric_flags, uint8_t
     if (negative) e[first_cell - 1] = '-';
   }
 
-  int width = L + group_count(L, numeric_flags);
-  std::string shown(static_cast<std::size_t>(std::max(width, 0)), ' ');
-  for (int i = 0; i < width; ++i) {
+  int width = std::max(L + group_count(L, numeric_flags), 0);
+  int count = std::min(width, static_cast<int>(out.size()));
+  for (int i = 0; i < count; ++i) {
     int src = n - width + i;
-    if (src >= 0) shown[i] = e[src];
+    out[i] = src >= 0 ? e[src] : ' ';
   }
-  if (show_sign && (numeric_flags & num_flag::kSigned) && width > 0) shown[0] = e[0];
+  if (show_sign && (numeric_flags & num_flag::kSigned) && count > 0) out[0] = e[0];
+  return width;
+}
+
+std::string display_integer(int64_t value, int L, uint8_t numeric_flags, uint8_t decimal_separator) {
+  std::string shown(static_cast<std::size_t>(std::max(L + group_count(L, numeric_flags), 0)), ' ');
+  display_integer(value, L, numeric_flags, decimal_separator, shown);
   return shown;
 }
 

@@ -35,5 +35,8 @@ uint8_t group_separator(uint8_t decimal_separator);
 // The L + group_count cells shown for an integer part holding `value`,
 // right-aligned.
 std::string display_integer(int64_t value, int L, uint8_t numeric_flags, uint8_t decimal_separator);
+// The same into `out`: its first min(cells, out.size()) characters; answers
+// the number of cells.
+int display_integer(int64_t value, int L, uint8_t numeric_flags, uint8_t decimal_separator, std::span<char> out);
 
 }  // namespace fd

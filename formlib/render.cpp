@@ -1,11 +1,14 @@
 #include "formlib/render.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "formlib/numeric.h"
 
 namespace fd {
+
+static_assert(std::endian::native == std::endian::little, "cells are stored as (character, attribute) pairs");
 
 namespace {
 
@@ -32,37 +35,74 @@ void Renderer::set_colour(uint8_t colour) {
   fill_attrs();
 }
 
-void Renderer::put_cell(int cell, uint8_t ch, uint8_t attr) {
-  if (cell < 1 || cell > pc::kCells) return;
-  if (st_.direct_output) {
-    auto page = m_.display().page(0);
-    page[(cell - 1) * 2] = ch;
-    page[(cell - 1) * 2 + 1] = attr;
-    return;
-  }
+void Renderer::put_cell_through_bios(int cell, uint8_t ch, uint8_t attr) {
   pc::Display& d = m_.display();
   d.set_cursor(st_.active_page, {static_cast<uint8_t>((cell - 1) / pc::kCols), static_cast<uint8_t>((cell - 1) % pc::kCols)});
   d.write_char_attr(st_.active_page, ch, attr);
 }
 
-void Renderer::write_run(int cell, std::span<const uint8_t> ch, std::span<const uint8_t> at) {
-  int count = static_cast<int>(std::min({ch.size(), at.size(), static_cast<std::size_t>(kLineCells)}));
+void Renderer::fill_run(int cell, int count, uint8_t ch, uint8_t attr) {
+  int first = std::max(cell, 1);
+  int last = std::min(cell + count - 1, pc::kCells);
+  if (first > last) return;
+  if (!st_.direct_output) {
+    for (int c = first; c <= last; ++c) put_cell(c, ch, attr);
+    return;
+  }
+  // Rows of windows and boxes are the bulk of a drawing: eight cells a store.
+  const uint16_t cell_value = static_cast<uint16_t>(ch | attr << 8);
+  uint8_t* p = page0_ + (first - 1) * 2;
+  int n = last - first + 1;
+  uint16_t eight[8];
+  for (int j = 0; j < 8; ++j) eight[j] = cell_value;
+  for (; n >= 8; n -= 8, p += 16) std::memcpy(p, eight, 16);
+  for (; n > 0; --n, p += 2) std::memcpy(p, &cell_value, 2);
+}
+
+void Renderer::put_run(int cell, const uint8_t* ch, const uint8_t* at, uint8_t attr, int count) {
+  count = std::clamp(count, 0, kLineCells);
   // Clip to cells 1..2000: nothing is written outside the page.
   int first = std::max(cell, 1);
   int last = std::min(cell + count - 1, pc::kCells);
   if (first > last) return;
-  if (st_.direct_output) {
-    uint8_t* p = m_.display().page(0).data() + (first - 1) * 2;
-    for (int c = first; c <= last; ++c) {
-      *p++ = ch[c - cell];
-      *p++ = at[c - cell];
-    }
+  const uint8_t* c = ch + (first - cell);
+  const uint8_t* a = at ? at + (first - cell) : nullptr;
+  if (!st_.direct_output) {
+    for (int i = first; i <= last; ++i, ++c) put_cell_through_bios(i, *c, a ? *a++ : attr);
+    // The video services leave the cursor one column on.
+    if (last < pc::kCells)
+      m_.display().set_cursor(st_.active_page, {static_cast<uint8_t>(last / pc::kCols), static_cast<uint8_t>(last % pc::kCols)});
     return;
   }
-  for (int c = first; c <= last; ++c) put_cell(c, ch[c - cell], at[c - cell]);
-  // The video services leave the cursor one column on.
-  if (last < pc::kCells)
-    m_.display().set_cursor(st_.active_page, {static_cast<uint8_t>(last / pc::kCols), static_cast<uint8_t>(last % pc::kCols)});
+  uint8_t* p = page0_ + (first - 1) * 2;
+  int n = last - first + 1;
+  // Cells are little-endian pairs (character, attribute), eight at a time.
+  uint16_t eight[8];
+  if (a) {
+    for (; n >= 8; n -= 8, p += 16, c += 8, a += 8) {
+      for (int j = 0; j < 8; ++j) eight[j] = static_cast<uint16_t>(c[j] | a[j] << 8);
+      std::memcpy(p, eight, 16);
+    }
+    for (; n > 0; --n, p += 2) {
+      p[0] = *c++;
+      p[1] = *a++;
+    }
+  } else {
+    const unsigned high = static_cast<unsigned>(attr) << 8;
+    for (; n >= 8; n -= 8, p += 16, c += 8) {
+      for (int j = 0; j < 8; ++j) eight[j] = static_cast<uint16_t>(c[j] | high);
+      std::memcpy(p, eight, 16);
+    }
+    for (; n > 0; --n, p += 2) {
+      const uint16_t v = static_cast<uint16_t>(*c++ | high);
+      std::memcpy(p, &v, 2);
+    }
+  }
+}
+
+void Renderer::write_run(int cell, std::span<const uint8_t> ch, std::span<const uint8_t> at) {
+  int count = static_cast<int>(std::min({ch.size(), at.size(), static_cast<std::size_t>(kLineCells)}));
+  put_run(cell, ch.data(), at.data(), 0, count);
 }
 
 void Renderer::write_run(int cell, int count) {
@@ -72,12 +112,12 @@ void Renderer::write_run(int cell, int count) {
 
 uint8_t Renderer::char_at(int cell) const {
   if (cell < 1 || cell > pc::kCells) return ' ';
-  return m_.display().page(0)[(cell - 1) * 2];
+  return page0_[(cell - 1) * 2];
 }
 
 uint8_t Renderer::attr_at(int cell) const {
   if (cell < 1 || cell > pc::kCells) return 0x07;
-  return m_.display().page(0)[(cell - 1) * 2 + 1];
+  return page0_[(cell - 1) * 2 + 1];
 }
 
 void Renderer::read_run(int cell, int count) {
@@ -89,10 +129,7 @@ void Renderer::read_run(int cell, int count) {
 }
 
 void Renderer::write_text(int row, int col, std::span<const uint8_t> text, uint8_t attr) {
-  int n = static_cast<int>(std::min(text.size(), static_cast<std::size_t>(kLineCells)));
-  std::memcpy(chars.data(), text.data(), static_cast<std::size_t>(n));
-  attrs.fill(attr);
-  write_run(cell_number(row, col), n);
+  put_run(cell_number(row, col), text.data(), nullptr, attr, static_cast<int>(std::min(text.size(), std::size_t{80})));
 }
 
 void Renderer::shadow_cell(int row, int col, uint8_t attr) {
@@ -116,25 +153,34 @@ void Renderer::draw_box(int row, int col, int height, int width, const FrameChar
       br = dark_of(colour);
       if (flags & box_flag::kSunken) std::swap(tl, br);
     }
-    // One row of the box: first cell, width - 2 middle cells, last cell,
-    // written in runs of at most 80 cells.
+    // One row of the box: first cell, width - 2 middle cells, last cell.
     auto row_run = [&](int r, uint8_t first, uint8_t first_attr, uint8_t mid, uint8_t mid_attr, uint8_t last,
                        uint8_t last_attr) {
       int start = cell_number(r, col);
-      for (int done = 0; done < width; done += kLineCells) {
-        int n = std::min(kLineCells, width - done);
-        for (int i = 0; i < n; ++i) {
-          int x = done + i;
-          bool is_last = x == width - 1, is_first = x == 0;
-          chars[i] = is_last ? last : (is_first ? first : mid);
-          attrs[i] = is_last ? last_attr : (is_first ? first_attr : mid_attr);
-        }
-        write_run(start + done, n);
-      }
+      put_cell(start, first, first_attr);
+      if (width > 2) fill_run(start + 1, width - 2, mid, mid_attr);
+      put_cell(start + width - 1, last, last_attr);
     };
     row_run(row, f[0], tl, f[4], tl, f[1], br);
+    // The interior rows of a filled box are all alike: lay one out and copy
+    // it to every row that lies wholly on the page.
+    std::array<uint16_t, kLineCells> interior;
+    bool copy_rows = (flags & box_flag::kFilled) && st_.direct_output && width <= kLineCells;
+    if (copy_rows) {
+      interior.fill(static_cast<uint16_t>(' ' | colour << 8));
+      interior[0] = static_cast<uint16_t>(f[6] | tl << 8);
+      interior[width - 1] = static_cast<uint16_t>(f[7] | br << 8);
+    }
     for (int r = row + 1; r < row + height - 1; ++r) {
-      if (flags & box_flag::kFilled) {
+      int start = cell_number(r, col);
+      if (copy_rows && start >= 1 && start + width - 1 <= pc::kCells) {
+        // In 16-byte pieces: a short copy inline beats a call per row.
+        uint8_t* dst = page0_ + (start - 1) * 2;
+        const uint8_t* src = reinterpret_cast<const uint8_t*>(interior.data());
+        int bytes = width * 2, i = 0;
+        for (; i + 16 <= bytes; i += 16) std::memcpy(dst + i, src + i, 16);
+        for (; i < bytes; i += 2) std::memcpy(dst + i, src + i, 2);
+      } else if (flags & box_flag::kFilled) {
         row_run(r, f[6], tl, ' ', colour, f[7], br);
       } else {
         put_cell(cell_number(r, col), f[6], tl);
@@ -192,15 +238,16 @@ void Renderer::draw_check(int row, int col, uint8_t check_kind, bool selected) {
 }
 
 void Renderer::draw_numeric(const Record& field, std::span<const uint8_t> mask, int row, int col) {
-  int L = field.int_positions;
+  std::size_t L = static_cast<std::size_t>(field.int_positions);
   auto content = mask.subspan(field.content_at, field.content_len);
-  ContentNumber num = read_number(content.first(static_cast<std::size_t>(L)));
-  std::string shown = display_integer(num.value, L, field.numeric_flags, field.separator);
-  if (field.kind == RecordKind::DecField) {
-    // The separator and decimals follow the integer part's screen width directly.
-    shown.append(content.begin() + L, content.end());
-  }
-  write_text(row, col, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(shown.data()), shown.size()),
+  ContentNumber num = read_number(content.first(L));
+  // At most 80 cells are shown; the separator and decimals follow the
+  // integer part's screen width directly.
+  std::array<char, kLineCells> shown;
+  int width = display_integer(num.value, field.int_positions, field.numeric_flags, field.separator, shown);
+  int n = std::min(width, kLineCells);
+  for (std::size_t i = L; i < content.size() && n < kLineCells; ++i) shown[n++] = static_cast<char>(content[i]);
+  write_text(row, col, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(shown.data()), static_cast<std::size_t>(n)),
              st_.colour);
 }
 

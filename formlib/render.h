@@ -22,7 +22,8 @@ inline int cell_number(int row, int col) { return (row - 1) * pc::kCols + col; }
 
 class Renderer {
  public:
-  Renderer(pc::Machine& machine, LibraryState& state) : m_(machine), st_(state) {}
+  Renderer(pc::Machine& machine, LibraryState& state)
+      : m_(machine), st_(state), page0_(machine.display().page(0).data()) {}
 
   // The two line buffers every write goes through.
   std::array<uint8_t, kLineCells> chars{};
@@ -70,12 +71,23 @@ class Renderer {
   void show_hw_cursor();
 
  private:
-  void put_cell(int cell, uint8_t ch, uint8_t attr);
+  void put_cell(int cell, uint8_t ch, uint8_t attr) {
+    if (cell < 1 || cell > pc::kCells) return;
+    if (!st_.direct_output) return put_cell_through_bios(cell, ch, attr);
+    page0_[(cell - 1) * 2] = ch;
+    page0_[(cell - 1) * 2 + 1] = attr;
+  }
+  void put_cell_through_bios(int cell, uint8_t ch, uint8_t attr);
+  // Writes cells from `ch` with one attribute, or from `ch` and `at` (at may be null).
+  void put_run(int cell, const uint8_t* ch, const uint8_t* at, uint8_t attr, int count);
+  // `count` cells of one character and attribute (any count; clipped to the page).
+  void fill_run(int cell, int count, uint8_t ch, uint8_t attr);
   void shadow_cell(int row, int col, uint8_t attr);
   void half_block_cell(int row, int col, uint8_t ch);
 
   pc::Machine& m_;
   LibraryState& st_;
+  uint8_t* page0_;  // the display buffer's page 0, fixed for the machine's life
 };
 
 }  // namespace fd

@@ -51,19 +51,17 @@ TermCell map_cell(uint8_t ch, uint8_t attr, bool blink, ColorMode mode) {
   return cell;
 }
 
-int pairs_needed(ColorMode mode) {
-  switch (mode) {
-    case ColorMode::Sixteen: return 256;
-    case ColorMode::Eight: return 64;
-    case ColorMode::None: return 0;
-  }
-  return 0;
+int pairs_needed(ColorMode mode, bool share_default) {
+  int n = mode == ColorMode::Sixteen ? 16 : mode == ColorMode::Eight ? 8 : 0;
+  if (n == 0) return 0;
+  return share_default ? n * n : n * n + 1;
 }
 
-int color_pair(const Style& style, ColorMode mode) {
+int color_pair(const Style& style, ColorMode mode, bool share_default) {
   if (mode == ColorMode::None) return 0;
   int n = mode == ColorMode::Sixteen ? 16 : 8;
   int p = style.fg * n + style.bg;
+  if (!share_default) return p + 1;
   int light_grey_on_black = 7 * n;
   if (p == light_grey_on_black) return 0;
   return p < light_grey_on_black ? p + 1 : p;

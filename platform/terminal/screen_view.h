@@ -47,10 +47,13 @@ uint8_t terminal_color(uint8_t pc_color);
 // brightening the background).
 TermCell map_cell(uint8_t ch, uint8_t attr, bool blink, ColorMode mode);
 
-// Colour pair of a style. Pair 0 is light grey on black (the surface sets
-// it so), the others follow densely: sixteen colours need 256 pairs, eight 64.
-int color_pair(const Style& style, ColorMode mode);
-int pairs_needed(ColorMode mode);
+// Colour pair of a style. The pairs follow densely from 1, so that the
+// terminal's own pair 0 (and the cheap reset to it after every repaint)
+// stays its default colours. A terminal with just n * n pairs shares
+// pair 0 as light grey on black instead (`share_default`).
+int color_pair(const Style& style, ColorMode mode, bool share_default = false);
+// Pairs the mapping uses, pair 0 included: n * n + 1, or n * n when sharing.
+int pairs_needed(ColorMode mode, bool share_default = false);
 
 struct Frame {
   int rows = 0;

@@ -38,7 +38,7 @@ std::string capability(const char* name) {
 
 class CursesSurface : public Surface {
  public:
-  explicit CursesSurface(ColorMode mode) : mode_(mode) {}
+  CursesSurface(ColorMode mode, bool share_default) : mode_(mode), share_default_(share_default) {}
 
   void clear() override {
     clearok(curscr, TRUE);
@@ -54,7 +54,7 @@ class CursesSurface : public Surface {
       if (c.style.flags & look::kBold) a |= A_BOLD;
       if (c.style.flags & look::kReverse) a |= A_REVERSE;
       if (c.style.flags & look::kBlink) a |= A_BLINK;
-      setcchar(&buf_[i], text, a, static_cast<short>(color_pair(c.style, mode_)), nullptr);
+      setcchar(&buf_[i], text, a, static_cast<short>(color_pair(c.style, mode_, share_default_)), nullptr);
     }
     // Neither wraps nor scrolls, so the bottom right cell is safe too.
     mvwadd_wchnstr(stdscr, row, col, buf_.data(), static_cast<int>(buf_.size()));
@@ -79,6 +79,7 @@ class CursesSurface : public Surface {
 
  private:
   ColorMode mode_;
+  bool share_default_;
   std::vector<cchar_t> buf_;
   int visible_ = -1;
 };
@@ -156,19 +157,28 @@ struct TerminalHost::Impl {
     intrflush(stdscr, FALSE);
     meta(stdscr, TRUE);
     typeahead(-1);  // always finish a repaint, even with keys waiting
+    bool share_default = false;
     if (has_colors() && !options.no_color && start_color() == OK) {
-      assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-      if (COLORS >= 16 && COLOR_PAIRS >= pairs_needed(ColorMode::Sixteen)) mode = ColorMode::Sixteen;
-      else if (COLORS >= 8 && COLOR_PAIRS >= pairs_needed(ColorMode::Eight)) mode = ColorMode::Eight;
+      for (ColorMode m : {ColorMode::Sixteen, ColorMode::Eight}) {
+        if (COLORS < (m == ColorMode::Sixteen ? 16 : 8)) continue;
+        if (COLOR_PAIRS >= pairs_needed(m, false)) mode = m;
+        else if (COLOR_PAIRS >= pairs_needed(m, true)) mode = m, share_default = true;
+        if (mode != ColorMode::None) break;
+      }
+    }
+    if (mode != ColorMode::None) {
+      // Pair 0 is the terminal's own colours, or light grey on black when shared.
+      if (share_default) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+      else use_default_colors();
     }
     int n = mode == ColorMode::Sixteen ? 16 : 8;
     if (mode != ColorMode::None)
       for (int fg = 0; fg < n; ++fg)
         for (int bg = 0; bg < n; ++bg) {
           Style s{static_cast<uint8_t>(fg), static_cast<uint8_t>(bg), 0};
-          if (int pair = color_pair(s, mode)) init_extended_pair(pair, fg, bg);
+          if (int pair = color_pair(s, mode, share_default)) init_extended_pair(pair, fg, bg);
         }
-    surface = std::make_unique<CursesSurface>(mode);
+    surface = std::make_unique<CursesSurface>(mode, share_default);
     view = std::make_unique<ScreenView>(*surface, mode);
     update_size();
     surface->clear();

@@ -138,19 +138,24 @@ TEST(MapCell, CharactersShowTheirCodePageGlyphs) {
 }
 
 TEST(ColorPair, EveryCombinationHasItsOwnPairWithinTheTerminalsPairs) {
-  for (ColorMode mode : {ColorMode::Sixteen, ColorMode::Eight}) {
-    std::set<int> pairs;
-    int n = mode == ColorMode::Sixteen ? 16 : 8;
-    for (int fg = 0; fg < n; ++fg)
-      for (int bg = 0; bg < n; ++bg) {
-        int p = color_pair({static_cast<uint8_t>(fg), static_cast<uint8_t>(bg), 0}, mode);
-        EXPECT_GE(p, 0);
-        EXPECT_LT(p, pairs_needed(mode));
-        pairs.insert(p);
+  for (bool share : {false, true})
+    for (ColorMode mode : {ColorMode::Sixteen, ColorMode::Eight}) {
+      SCOPED_TRACE(std::string(mode == ColorMode::Sixteen ? "16" : "8") + (share ? " sharing pair 0" : ""));
+      std::set<int> pairs;
+      int n = mode == ColorMode::Sixteen ? 16 : 8;
+      for (int fg = 0; fg < n; ++fg)
+        for (int bg = 0; bg < n; ++bg) {
+          int p = color_pair({static_cast<uint8_t>(fg), static_cast<uint8_t>(bg), 0}, mode, share);
+          EXPECT_GE(p, share ? 0 : 1) << "pair 0 stays the terminal's default unless shared";
+          EXPECT_LT(p, pairs_needed(mode, share));
+          pairs.insert(p);
+        }
+      EXPECT_EQ(pairs.size(), static_cast<std::size_t>(n * n));
+      if (share) {
+        EXPECT_EQ(color_pair({7, 0, 0}, mode, share), 0);
       }
-    EXPECT_EQ(pairs.size(), static_cast<std::size_t>(n * n));
-    EXPECT_EQ(color_pair({7, 0, 0}, mode), 0) << "light grey on black is the terminal's default pair";
-  }
+    }
+  EXPECT_EQ(pairs_needed(ColorMode::Eight, true), 64) << "fits a terminal with 64 pairs";
 }
 
 TEST(FrameOf, ShowsTheDisplayedPageAndItsCursor) {

@@ -303,8 +303,6 @@ void TerminalHost::restore() {
 }
 
 ColorMode TerminalHost::color_mode() const { return impl_->mode; }
-int TerminalHost::rows() const { return impl_->view->rows(); }
-int TerminalHost::cols() const { return impl_->view->cols(); }
 
 uint64_t TerminalHost::ticks() { return now_ms(impl_->start) / 10; }
 

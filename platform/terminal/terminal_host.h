@@ -49,8 +49,6 @@ class TerminalHost : public pc::Host {
   void restore();
 
   ColorMode color_mode() const;
-  int rows() const;
-  int cols() const;
 
  private:
   struct Impl;

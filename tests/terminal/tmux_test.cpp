@@ -69,22 +69,25 @@ class Tmux {
 
   std::string run(const std::string& args) { return shell("tmux -L " + socket_ + " -f /dev/null " + args); }
 
-  // keycheck started from an interactive shell in the pane (job control
+  // A program started from an interactive shell in the pane (job control
   // as a user has it); afterwards its exit code and the terminal modes show.
-  void start_keycheck(const std::string& env = "TERM=tmux-256color") {
+  void start(const std::string& path, const std::string& args, const std::string& env, const std::string& ready) {
     run("new-session -d -x 80 -y 25 -s t " + quote("env PS1='$ ' bash --norc --noprofile -i"));
     ASSERT_TRUE(wait_for("$")) << pane();
-    std::string cmd = "env LC_ALL=C.UTF-8 " + env + " " + KEYCHECK_PATH + "; echo EXIT=$?; stty -a";
+    std::string cmd = "env LC_ALL=C.UTF-8 " + env + " " + path + args + "; echo EXIT=$?; stty -a";
     keys("-l " + quote(cmd));
     keys("Enter");
-    ASSERT_TRUE(wait_for("Taste: (noch keine)")) << pane();
+    ASSERT_TRUE(wait_for(ready)) << pane();
     shell_pid_ = std::stoi(format("#{pane_pid}"));
     pid_t pid = child_of(shell_pid_);
     std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
     std::string name;
     std::getline(comm, name);
-    ASSERT_EQ(name, "keycheck");
+    ASSERT_EQ(name, std::filesystem::path(path).filename().string().substr(0, 15));
     program_pid_ = pid;
+  }
+  void start_keycheck(const std::string& env = "TERM=tmux-256color") {
+    start(KEYCHECK_PATH, "", env, "Taste: (noch keine)");
   }
 
   std::string pane() { return run("capture-pane -p -t t"); }
@@ -181,6 +184,27 @@ TEST(KeycheckInTmux, SignalsFromOutsideRestoreTheTerminal) {
     Tmux tmux("sig" + std::to_string(c.sig));
     ASSERT_NO_FATAL_FAILURE(tmux.start_keycheck());
     ASSERT_TRUE(tmux.signal_program(c.sig));
+    tmux.expect_restored(c.exit_line);
+  }
+}
+
+TEST(TerminalInTmux, EveryWayOutOfAProgramRestoresTheTerminal) {
+  struct Case {
+    std::string how;
+    std::string exit_line;
+  } cases[] = {
+      {"return", "EXIT=5"},
+      {"end", "EXIT=7"},          // the run-time's end of program
+      {"exit", "EXIT=3"},         // exit() from inside the program
+      {"throw", "EXIT=1"},        // an exception nobody caught
+      {"terminate", "EXIT=134"},  // std::terminate, then abort
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    Tmux tmux("way-" + c.how);
+    ASSERT_NO_FATAL_FAILURE(tmux.start(EXIT_PATHS_PATH, " " + c.how, "TERM=tmux-256color", "bereit"));
+    EXPECT_EQ(tmux.format("#{alternate_on}#{mouse_sgr_flag}"), "11");
+    tmux.keys("Enter");
     tmux.expect_restored(c.exit_line);
   }
 }

@@ -246,7 +246,7 @@ struct Params {
   std::array<int, kMax> value{};
   std::size_t count = 0;  // parameters seen (an empty list has 0)
   bool odd = false;       // bytes this decoder never expects (':', '?' later on, ...)
-  int get(std::size_t k) const { return k < count ? value[k] : 0; }
+  int get(std::size_t k) const { return k < count && k < kMax ? value[k] : 0; }
 };
 
 // How scanning a sequence's parameter and intermediate bytes ended.

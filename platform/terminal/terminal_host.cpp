@@ -330,7 +330,8 @@ void TerminalHost::bell() {
 
 void TerminalHost::wait(pc::Machine& machine, std::optional<uint64_t> deadline) {
   Impl& im = *impl_;
-  if (im.restored || im.gone) return;
+  // No terminal to wait on: a program polling for a key must not spin.
+  if (im.restored || im.gone) throw pc::ProgramEnd{128 + SIGHUP};
   char buf[4096];
   for (;;) {
     im.handle_signals(machine);
@@ -412,7 +413,11 @@ int run_in_terminal(std::function<int(pc::Machine&)> program) {
     } catch (const std::exception& e) {
       failure = e.what();
     }
-    machine.run_exit_hooks();
+    try {
+      machine.run_exit_hooks();
+    } catch (const pc::ProgramEnd&) {
+      // A hook that waited on a terminal gone meanwhile.
+    }
   } catch (const std::exception& e) {
     failure = e.what();
   }

@@ -171,6 +171,8 @@ TEST_F(HostOnPty, AHangUpEndsTheProgram) {
   } catch (const pc::ProgramEnd& end) {
     EXPECT_EQ(end.code, 128 + SIGHUP);
   }
+  // A program that keeps polling for a key gets the same answer, not a spin.
+  EXPECT_THROW(machine->wait(std::nullopt), pc::ProgramEnd);
 }
 
 TEST(EscDelay, FromTheEnvironmentInMilliseconds) {

@@ -72,38 +72,31 @@ struct MaskHeader {
 struct Record {
   RecordKind kind = RecordKind::End;
   uint8_t kind_byte = 0x20;
+  uint8_t attr = 0;                 // colour record
+  uint8_t box_flags = 0;            // box
+  uint8_t separator = ',';          // decimal field
+  uint8_t numeric_flags = 0;        // integer and decimal fields: the byte directly after the content
+  uint8_t check_kind = kCheckBox;   // check box / radio button
+  uint8_t frame_style = 0;          // button
+  FrameChars frame{};               // box (a button's frame: see button_frame())
+
+  int row = 0, col = 0;       // not for colour records and the end marker
+  int height = 0, width = 0;  // box
+  // Integer and decimal fields. int_positions is the content length of an
+  // integer field; display_len is the content length of either kind.
+  int int_positions = 0, decimals = 0;
+
   std::size_t offset = 0;  // of the kind byte
   std::size_t length = 1;  // total bytes of the record
-  int row = 0, col = 0;    // not for colour records and the end marker
-
-  uint8_t attr = 0;  // colour record
-
-  // Box (and the frame of a button, see button_frame()).
-  int height = 0, width = 0;
-  FrameChars frame{};
-  uint8_t box_flags = 0;
-
   // Name of a field, check box or button.
   std::size_t name_at = 0, name_len = 0;
-
   // Content: the text of a text record, the value of a text or numeric field
   // (decimal fields: integer part, separator and decimals), the label of a
   // button. For a check box content_at is its kind byte and content_len 3
   // (the cells it occupies).
   std::size_t content_at = 0, content_len = 0;
-
-  // Integer and decimal fields. int_positions is the content length of an
-  // integer field; display_len is the content length of either kind.
-  int int_positions = 0, decimals = 0;
-  uint8_t separator = ',';
   std::size_t display_len = 0;
-  uint8_t numeric_flags = 0;  // the byte directly after the content
-
-  // Check box / radio button.
-  uint8_t check_kind = kCheckBox;
-  std::size_t state_at = 0;
-
-  uint8_t frame_style = 0;  // button
+  std::size_t state_at = 0;  // check box / radio button
 
   bool is_object() const {
     return kind == RecordKind::TextField || kind == RecordKind::IntField || kind == RecordKind::DecField ||

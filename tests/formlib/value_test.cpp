@@ -154,3 +154,36 @@ TEST_F(Values, WithoutACurrentObject) {
 
 }  // namespace
 }  // namespace fd
+
+namespace fd {
+namespace {
+
+class CheckBoxAnimation : public test::LibraryTest {};
+
+TEST_F(CheckBoxAnimation, HalfDrawnTickThenSelectedWithGraphicCharacters) {
+  start("1111");
+  ASSERT_TRUE(lib.state().graphics_in_use);
+  Bytes m;
+  m.header(3, 10, 0x00, 0x07).colour(0x70).check(2, 2, "C", kCheckBox, 'N').end();
+  auto mask = m.padded();
+  ASSERT_EQ(show(mask, "0101"), "00");
+  make_current(mask, 0);
+  uint64_t before = h.m().ticks();
+  Status s;
+  lib.fdputvalue(s, mask, ValueItem("J$"));
+  EXPECT_EQ(s, "00");
+  EXPECT_GE(h.m().ticks() - before, 25u);  // the pause between the two drawings
+  EXPECT_EQ(mask[lib.state().current.record.state_at], 'J');
+  EXPECT_EQ(ch(2, 2), 0xCC);  // drawn selected at the end
+  EXPECT_EQ(ch(2, 4), 0xE6);
+  EXPECT_EQ(h.m().display().glyph(0xD6), widget_glyphs(WidgetShape::CheckHalf)[0]);
+
+  // Already selected, or "J$" with more after it: no animation.
+  before = h.m().ticks();
+  lib.fdputvalue(s, mask, ValueItem("J$"));
+  lib.fdputvalue(s, mask, ValueItem("J$x"));
+  EXPECT_EQ(h.m().ticks(), before);
+}
+
+}  // namespace
+}  // namespace fd

@@ -460,6 +460,10 @@ void InputDecoder::mouse_report(int code, int x, int y, bool release, std::vecto
   } else {
     held = static_cast<uint8_t>(held | bit);
   }
+  // Beside the PC screen only a drag or a release counts, at the nearest edge
+  // cell: a press or a bare move there would act on whatever the edge shows.
+  const bool outside = x < 1 || x > pc::kCols || y < 1 || y > pc::kRows;
+  if (outside && ((held & ~mouse_buttons_) != 0 || (held == 0 && mouse_buttons_ == 0))) return;
   const int row = std::clamp(y - 1, 0, 24), col = std::clamp(x - 1, 0, 79);
   if (row == mouse_row_ && col == mouse_col_ && held == mouse_buttons_) return;
   mouse_row_ = row;

@@ -303,8 +303,12 @@ TEST(InputDecoder, MouseReports) {
       {ESC "[<0;11;5m", {mouse(4, 10, R)}},        // left released
       {ESC "[<2;11;5m", {mouse(4, 10, 0)}},
       {ESC "[<35;1;1M", {mouse(0, 0, 0)}},         // motion without buttons
-      {ESC "[<0;300;90M", {mouse(24, 79, L)}},     // clamped to the screen
-      {ESC "[<0;0;0m", {mouse(0, 0, 0)}},
+      {ESC "[<0;300;90M", {}},                     // a press beside the screen is dropped,
+      {ESC "[<0;300;90m", {}},                     // and so is its release
+      {ESC "[<35;90;3M", {}},                      // and a bare move there
+      {ESC "[<0;80;25M", {mouse(24, 79, L)}},
+      {ESC "[<32;81;10M", {mouse(9, 79, L)}},      // a drag leaving the screen stays on its edge
+      {ESC "[<0;0;0m", {mouse(0, 0, 0)}},          // the release out there still counts
       {x10(0, 1, 25), {mouse(24, 0, L)}},
       {x10(32, 2, 25), {mouse(24, 1, L)}},
       {x10(3, 2, 25), {mouse(24, 1, 0)}},          // X10 release names no button

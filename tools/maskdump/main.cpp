@@ -2,6 +2,9 @@
 // maskdump --list            the names of the built-in masks
 // maskdump --draw NAME [RRCC] draws the mask in this terminal at window
 //                            position RRCC (default 0101) and waits for a key
+// maskdump --write-library FILE [NAME...]  writes a mask library of the named
+//                            built-in masks, all of them without names
+// maskdump --list-library FILE  lists the records of a mask library
 // Exit code 1 when the mask has a problem, does not exist or did not fit
 // where asked, 2 on wrong use.
 #include <algorithm>
@@ -10,12 +13,14 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "adapter/message_mask.h"
 #include "app/masks.h"
 #include "calc/masks.h"
 #include "platform/terminal/terminal_host.h"
 #include "tools/maskdump/draw.h"
+#include "tools/maskdump/library_file.h"
 #include "tools/maskdump/mask_listing.h"
 
 namespace {
@@ -38,7 +43,8 @@ std::optional<std::span<const uint8_t>> find(std::string_view name) {
 }
 
 int usage() {
-  std::cerr << "usage: maskdump NAME | maskdump --list | maskdump --draw NAME [RRCC]\n";
+  std::cerr << "usage: maskdump NAME | maskdump --list | maskdump --draw NAME [RRCC]\n"
+               "       maskdump --write-library FILE [NAME...] | maskdump --list-library FILE\n";
   return 2;
 }
 
@@ -77,6 +83,13 @@ int main(int argc, char** argv) {
     if (argc > 4 || (argc == 4 && !is_position(argv[3]))) return usage();
     return draw(argv[2], argc == 4 ? argv[3] : "0101");
   }
+  if (argc >= 3 && std::string_view(argv[1]) == "--write-library") {
+    std::vector<maskdump::NamedMask> all;
+    for (const Module& m : kModules)
+      for (std::string_view n : m.catalogue().names()) all.push_back({std::string(n), *m.catalogue().find(n)});
+    return maskdump::write_library(argv[2], std::vector<std::string>(argv + 3, argv + argc), all, std::cerr);
+  }
+  if (argc == 3 && std::string_view(argv[1]) == "--list-library") return maskdump::list_library(argv[2], std::cout, std::cerr);
   if (argc != 2) return usage();
   std::string_view arg = argv[1];
   if (arg == "--list") {

@@ -112,7 +112,7 @@ Window::Input Window::read_input() const {
       in.name = kHelpButton;
     } else if (memory_button(hit) || (hit.size() == 1 && engine_character(hit[0]))) {
       in.action = Action::engine;
-      in.name = hit;
+      in.name = std::string(hit);
     }
     return in;
   }

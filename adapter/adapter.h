@@ -124,6 +124,8 @@ class Adapter {
 
   // Inspection.
   const ZoneEntry& zone(int number) const { return zones_[static_cast<std::size_t>(number - 1)]; }
+  // A caller that moves its window writes the zone's position itself.
+  ZoneEntry& zone(int number) { return zones_[static_cast<std::size_t>(number - 1)]; }
   std::span<const uint8_t, kBufferSize> zone_buffer() const { return zone_buffer_; }
   // The message mask of this instance, read and written in place by the library.
   std::span<uint8_t, kMaskBytes> message_mask() { return message_mask_; }

@@ -97,6 +97,7 @@ void FormLibrary::fdsetcolor(Status& status, const Colour& colour) {
   if (!check_started(status)) return;
   status.set("00");
   render_.set_colour(colour);
+  render_.fill_attrs();
 }
 
 void FormLibrary::fdgetcolor(Status& status, Colour& colour) {

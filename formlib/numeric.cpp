@@ -86,20 +86,18 @@ int display_integer(int64_t value, int L, uint8_t numeric_flags, uint8_t decimal
   bool show_sign = !blank_zero && (numeric_flags & num_flag::kShowSign);
 
   // Edited form: a lead cell, then the 18 digits with separators between groups.
+  // Digit i stands at 1 + i, plus one cell for each group separator before it (i / 3).
   std::array<char, 24> e;
-  std::array<int, 18> at{};  // index in e of each digit
-  int n = 0;
-  e[n++] = ' ';
-  for (int i = 0; i < 18; ++i) {
-    if (grouped && i > 0 && (18 - i) % 3 == 0) e[n++] = static_cast<char>(group_separator(decimal_separator));
-    at[i] = n;
-    e[n++] = dg.d[i];
-  }
+  auto at = [grouped](int i) { return 1 + i + (grouped ? i / 3 : 0); };
+  const int n = grouped ? 24 : 19;
+  e.fill(static_cast<char>(group_separator(decimal_separator)));
+  e[0] = ' ';
+  for (int i = 0; i < 18; ++i) e[at(i)] = dg.d[i];
   if (show_sign) {
     e[0] = negative ? '-' : '+';
   } else {
     int shown_from = blank_zero ? dg.first : std::min(dg.first, 17);
-    int first_cell = shown_from < 18 ? at[shown_from] : n;
+    int first_cell = shown_from < 18 ? at(shown_from) : n;
     for (int i = 1; i < first_cell; ++i) e[i] = ' ';
     if (negative) e[first_cell - 1] = '-';
   }

@@ -30,10 +30,7 @@ uint8_t dark_of(uint8_t colour) {
 
 void Renderer::fill_attrs() { attrs.fill(st_.colour); }
 
-void Renderer::set_colour(uint8_t colour) {
-  st_.colour = colour;
-  fill_attrs();
-}
+void Renderer::set_colour(uint8_t colour) { st_.colour = colour; }
 
 void Renderer::put_cell_through_bios(int cell, uint8_t ch, uint8_t attr) {
   pc::Display& d = m_.display();

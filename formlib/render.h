@@ -31,7 +31,8 @@ class Renderer {
 
   // Fills the attribute buffer with the current colour.
   void fill_attrs();
-  // Sets the current colour and fills the attribute buffer with it.
+  // Sets the current colour. Writes of one colour take it directly, so the
+  // attribute buffer is filled only by fill_attrs() (fdsetcolor does).
   void set_colour(uint8_t colour);
 
   // Writes `count` (at most 80) cells from the line buffers, starting at

@@ -22,11 +22,44 @@ bool FormLibrary::fit_window(Position& pos, int rows, int cols) const {
 }
 
 void FormLibrary::draw_records(Status& status, std::span<const uint8_t> mask, std::size_t from, int row0, int col0) {
-  MaskWalker w(mask, from);
+  // One dispatch on the kind byte both decodes and draws: a mask is mostly
+  // short records, so the dispatch is a good part of the cost.
+  mask = mask_extent(mask);
   Record rec;
-  while (w.next(rec)) {
-    if (rec.kind == RecordKind::End) return;
-    render_.draw_record(rec, mask, row0, col0);
+  for (std::size_t pos = from; pos < mask.size(); pos += rec.length) {
+    bool ok = false;
+    switch (static_cast<RecordKind>(mask[pos])) {
+      case RecordKind::End:
+        return;
+      case RecordKind::Colour:
+        if ((ok = decode_as<RecordKind::Colour>(mask, pos, rec))) render_.set_colour(rec.attr);
+        break;
+      case RecordKind::Box:
+        if ((ok = decode_as<RecordKind::Box>(mask, pos, rec)))
+          render_.draw_box(row0 + rec.row, col0 + rec.col, rec.height, rec.width, rec.frame, rec.box_flags);
+        break;
+      case RecordKind::Text:
+      case RecordKind::TextField:
+        ok = mask[pos] == 0x30 ? decode_as<RecordKind::Text>(mask, pos, rec)
+                               : decode_as<RecordKind::TextField>(mask, pos, rec);
+        if (ok) render_.write_text(row0 + rec.row, col0 + rec.col, mask.subspan(rec.content_at, rec.content_len), st_.colour);
+        break;
+      case RecordKind::IntField:
+      case RecordKind::DecField:
+        ok = mask[pos] == 0x32 ? decode_as<RecordKind::IntField>(mask, pos, rec)
+                               : decode_as<RecordKind::DecField>(mask, pos, rec);
+        if (ok) render_.draw_numeric(rec, mask, row0 + rec.row, col0 + rec.col);
+        break;
+      case RecordKind::Check:
+        if ((ok = decode_as<RecordKind::Check>(mask, pos, rec)))
+          render_.draw_check(row0 + rec.row, col0 + rec.col, rec.check_kind, mask[rec.state_at] == kSelected);
+        break;
+      case RecordKind::Button:
+        if ((ok = decode_as<RecordKind::Button>(mask, pos, rec)))
+          render_.draw_button(rec, mask, row0 + rec.row, col0 + rec.col, false);
+        break;
+    }
+    if (!ok) break;
   }
   // An unknown kind, a record running past the buffer or no end marker:
   // what was drawn before stays.

@@ -16,6 +16,21 @@ std::optional<MaskHeader> read_header(std::span<const uint8_t> mask) {
 
 namespace {
 
+// Every field back to its default, field by field: assigning a whole blank
+// record compiles to a block fill or a call, which costs more than the
+// decoding itself on a mask of many small records.
+void clear(Record& r) {
+  r.kind = RecordKind::End;
+  r.kind_byte = 0x20;
+  r.attr = r.box_flags = r.numeric_flags = r.frame_style = 0;
+  r.separator = ',';
+  r.check_kind = kCheckBox;
+  r.frame = {};
+  r.row = r.col = r.height = r.width = r.int_positions = r.decimals = 0;
+  r.offset = r.name_at = r.name_len = r.content_at = r.content_len = r.display_len = r.state_at = 0;
+  r.length = 1;
+}
+
 // Bounds-checked reads: every access asks first whether the bytes exist.
 struct Reader {
   std::span<const uint8_t> m;
@@ -24,107 +39,151 @@ struct Reader {
 
 }  // namespace
 
-DecodeResult decode_record(std::span<const uint8_t> mask, std::size_t offset, Record& out) {
-  Reader r{mask_extent(mask)};
-  if (!r.has(offset, 1)) return DecodeResult::Invalid;
-  const auto& m = r.m;
-  static const Record kBlank;
-  Record& rec = out;
-  rec = kBlank;
-  rec.offset = offset;
-  rec.kind_byte = m[offset];
-  rec.kind = static_cast<RecordKind>(rec.kind_byte);
-  std::size_t p = offset + 1;
+namespace {
 
-  switch (rec.kind) {
-    case RecordKind::End:
-      rec.length = 1;
-      break;
-    case RecordKind::Colour:
-      if (!r.has(p, 1)) return DecodeResult::Invalid;
-      rec.attr = m[p];
-      rec.length = 2;
-      break;
-    case RecordKind::Box:
-      if (!r.has(p, 13)) return DecodeResult::Invalid;
-      rec.row = m[p];
-      rec.col = m[p + 1];
-      rec.height = m[p + 2];
-      rec.width = m[p + 3];
-      for (int i = 0; i < 8; ++i) rec.frame[i] = m[p + 4 + i];
-      rec.box_flags = m[p + 12];
-      rec.length = 14;
-      break;
-    case RecordKind::Text: {
-      if (!r.has(p, 3)) return DecodeResult::Invalid;
-      rec.row = m[p];
-      rec.col = m[p + 1];
-      rec.content_len = std::size_t{m[p + 2]} + 1;
-      rec.content_at = p + 3;
-      if (!r.has(rec.content_at, rec.content_len)) return DecodeResult::Invalid;
-      rec.length = 4 + rec.content_len;
-      break;
-    }
-    case RecordKind::TextField:
-    case RecordKind::IntField:
-    case RecordKind::DecField:
-    case RecordKind::Check:
-    case RecordKind::Button: {
-      if (!r.has(p, 3)) return DecodeResult::Invalid;
-      rec.row = m[p];
-      rec.col = m[p + 1];
-      rec.name_len = std::size_t{m[p + 2]} + 1;
-      rec.name_at = p + 3;
-      std::size_t q = rec.name_at + rec.name_len;  // first byte after the name
-      if (!r.has(rec.name_at, rec.name_len)) return DecodeResult::Invalid;
-      switch (rec.kind) {
-        case RecordKind::TextField:
-        case RecordKind::IntField:
-        case RecordKind::Button: {
-          if (!r.has(q, 1)) return DecodeResult::Invalid;
-          rec.content_len = m[q];
-          rec.content_at = q + 1;
-          std::size_t trailer = rec.kind == RecordKind::TextField ? 0 : 1;
-          if (!r.has(rec.content_at, rec.content_len + trailer)) return DecodeResult::Invalid;
-          if (rec.kind == RecordKind::IntField) {
-            rec.numeric_flags = m[rec.content_at + rec.content_len];
-            rec.int_positions = static_cast<int>(rec.content_len);
-            rec.display_len = rec.content_len;
-          } else if (rec.kind == RecordKind::Button) {
-            rec.frame_style = m[rec.content_at + rec.content_len];
-          }
-          rec.length = rec.content_at + rec.content_len + trailer - offset;
-          break;
-        }
-        case RecordKind::DecField: {
-          if (!r.has(q, 3)) return DecodeResult::Invalid;
-          rec.separator = m[q];
-          rec.int_positions = m[q + 1];
-          rec.decimals = m[q + 2];
-          rec.content_at = q + 3;
-          rec.content_len = static_cast<std::size_t>(rec.int_positions) + 1 + static_cast<std::size_t>(rec.decimals);
-          rec.display_len = rec.content_len;
-          if (!r.has(rec.content_at, rec.content_len + 1)) return DecodeResult::Invalid;
-          rec.numeric_flags = m[rec.content_at + rec.content_len];
-          rec.length = rec.content_at + rec.content_len + 1 - offset;
-          break;
-        }
-        default: {  // check box
-          if (!r.has(q, 2)) return DecodeResult::Invalid;
-          rec.content_at = q;
-          rec.content_len = 3;
-          rec.check_kind = m[q];
-          rec.state_at = q + 1;
-          rec.length = q + 2 - offset;
-          break;
-        }
-      }
-      break;
-    }
-    default:
-      return DecodeResult::Invalid;
+// The part every record shares: the kind byte, and for all but the colour
+// record and the end marker the row and column.
+bool begin(const Reader& r, std::size_t offset, RecordKind kind, Record& rec) {
+  clear(rec);
+  rec.offset = offset;
+  rec.kind = kind;
+  rec.kind_byte = static_cast<uint8_t>(kind);
+  return r.has(offset, 1);
+}
+
+// Name of a field, check box or button; answers the offset after it.
+bool named(const Reader& r, std::size_t offset, RecordKind kind, Record& rec, std::size_t& after) {
+  if (!begin(r, offset, kind, rec) || !r.has(offset + 1, 3)) return false;
+  rec.row = r.m[offset + 1];
+  rec.col = r.m[offset + 2];
+  rec.name_len = std::size_t{r.m[offset + 3]} + 1;
+  rec.name_at = offset + 4;
+  after = rec.name_at + rec.name_len;
+  return r.has(rec.name_at, rec.name_len);
+}
+
+// Text fields, integer fields and buttons: a content length, the content and
+// for the latter two one more byte.
+bool counted(const Reader& r, std::size_t offset, RecordKind kind, Record& rec, std::size_t trailer) {
+  std::size_t q;
+  if (!named(r, offset, kind, rec, q) || !r.has(q, 1)) return false;
+  rec.content_len = r.m[q];
+  rec.content_at = q + 1;
+  if (!r.has(rec.content_at, rec.content_len + trailer)) return false;
+  rec.length = rec.content_at + rec.content_len + trailer - offset;
+  return true;
+}
+
+}  // namespace
+
+template <>
+bool decode_as<RecordKind::End>(std::span<const uint8_t> mask, std::size_t offset, Record& rec) {
+  return begin(Reader{mask}, offset, RecordKind::End, rec);
+}
+
+template <>
+bool decode_as<RecordKind::Colour>(std::span<const uint8_t> mask, std::size_t offset, Record& rec) {
+  Reader r{mask};
+  if (!begin(r, offset, RecordKind::Colour, rec) || !r.has(offset + 1, 1)) return false;
+  rec.attr = mask[offset + 1];
+  rec.length = 2;
+  return true;
+}
+
+template <>
+bool decode_as<RecordKind::Box>(std::span<const uint8_t> mask, std::size_t offset, Record& rec) {
+  Reader r{mask};
+  if (!begin(r, offset, RecordKind::Box, rec) || !r.has(offset + 1, 13)) return false;
+  const uint8_t* b = mask.data() + offset + 1;
+  rec.row = b[0];
+  rec.col = b[1];
+  rec.height = b[2];
+  rec.width = b[3];
+  for (int i = 0; i < 8; ++i) rec.frame[i] = b[4 + i];
+  rec.box_flags = b[12];
+  rec.length = 14;
+  return true;
+}
+
+template <>
+bool decode_as<RecordKind::Text>(std::span<const uint8_t> mask, std::size_t offset, Record& rec) {
+  Reader r{mask};
+  if (!begin(r, offset, RecordKind::Text, rec) || !r.has(offset + 1, 3)) return false;
+  rec.row = mask[offset + 1];
+  rec.col = mask[offset + 2];
+  rec.content_len = std::size_t{mask[offset + 3]} + 1;
+  rec.content_at = offset + 4;
+  rec.length = 4 + rec.content_len;
+  return r.has(rec.content_at, rec.content_len);
+}
+
+template <>
+bool decode_as<RecordKind::TextField>(std::span<const uint8_t> mask, std::size_t offset, Record& rec) {
+  return counted(Reader{mask}, offset, RecordKind::TextField, rec, 0);
+}
+
+template <>
+bool decode_as<RecordKind::IntField>(std::span<const uint8_t> mask, std::size_t offset, Record& rec) {
+  if (!counted(Reader{mask}, offset, RecordKind::IntField, rec, 1)) return false;
+  rec.numeric_flags = mask[rec.content_at + rec.content_len];
+  rec.int_positions = static_cast<int>(rec.content_len);
+  rec.display_len = rec.content_len;
+  return true;
+}
+
+template <>
+bool decode_as<RecordKind::Button>(std::span<const uint8_t> mask, std::size_t offset, Record& rec) {
+  if (!counted(Reader{mask}, offset, RecordKind::Button, rec, 1)) return false;
+  rec.frame_style = mask[rec.content_at + rec.content_len];
+  return true;
+}
+
+template <>
+bool decode_as<RecordKind::DecField>(std::span<const uint8_t> mask, std::size_t offset, Record& rec) {
+  Reader r{mask};
+  std::size_t q;
+  if (!named(r, offset, RecordKind::DecField, rec, q) || !r.has(q, 3)) return false;
+  rec.separator = mask[q];
+  rec.int_positions = mask[q + 1];
+  rec.decimals = mask[q + 2];
+  rec.content_at = q + 3;
+  rec.content_len = static_cast<std::size_t>(rec.int_positions) + 1 + static_cast<std::size_t>(rec.decimals);
+  rec.display_len = rec.content_len;
+  if (!r.has(rec.content_at, rec.content_len + 1)) return false;
+  rec.numeric_flags = mask[rec.content_at + rec.content_len];
+  rec.length = rec.content_at + rec.content_len + 1 - offset;
+  return true;
+}
+
+template <>
+bool decode_as<RecordKind::Check>(std::span<const uint8_t> mask, std::size_t offset, Record& rec) {
+  Reader r{mask};
+  std::size_t q;
+  if (!named(r, offset, RecordKind::Check, rec, q) || !r.has(q, 2)) return false;
+  rec.content_at = q;
+  rec.content_len = 3;
+  rec.check_kind = mask[q];
+  rec.state_at = q + 1;
+  rec.length = q + 2 - offset;
+  return true;
+}
+
+DecodeResult decode_record(std::span<const uint8_t> mask, std::size_t offset, Record& out) {
+  mask = mask_extent(mask);
+  if (offset >= mask.size()) return DecodeResult::Invalid;
+  bool ok = false;
+  switch (static_cast<RecordKind>(mask[offset])) {
+    case RecordKind::End: ok = decode_as<RecordKind::End>(mask, offset, out); break;
+    case RecordKind::Colour: ok = decode_as<RecordKind::Colour>(mask, offset, out); break;
+    case RecordKind::Box: ok = decode_as<RecordKind::Box>(mask, offset, out); break;
+    case RecordKind::Text: ok = decode_as<RecordKind::Text>(mask, offset, out); break;
+    case RecordKind::TextField: ok = decode_as<RecordKind::TextField>(mask, offset, out); break;
+    case RecordKind::IntField: ok = decode_as<RecordKind::IntField>(mask, offset, out); break;
+    case RecordKind::DecField: ok = decode_as<RecordKind::DecField>(mask, offset, out); break;
+    case RecordKind::Check: ok = decode_as<RecordKind::Check>(mask, offset, out); break;
+    case RecordKind::Button: ok = decode_as<RecordKind::Button>(mask, offset, out); break;
   }
-  return DecodeResult::Ok;
+  return ok ? DecodeResult::Ok : DecodeResult::Invalid;
 }
 
 bool MaskWalker::next(Record& rec) {

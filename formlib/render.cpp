@@ -159,10 +159,10 @@ void Renderer::draw_box(int row, int col, int height, int width, const FrameChar
       put_cell(start + width - 1, last, last_attr);
     };
     row_run(row, f[0], tl, f[4], tl, f[1], br);
-    // The interior rows of a filled box are all alike: lay one out and copy
-    // it to every row that lies wholly on the page.
+    // The interior rows of a filled box are all alike: one is laid out and
+    // copied to every row that lies wholly on the page.
+    const bool copy_rows = (flags & box_flag::kFilled) && st_.direct_output && width >= 2 && width <= kLineCells;
     std::array<uint16_t, kLineCells> interior;
-    bool copy_rows = (flags & box_flag::kFilled) && st_.direct_output && width <= kLineCells;
     if (copy_rows) {
       interior.fill(static_cast<uint16_t>(' ' | colour << 8));
       interior[0] = static_cast<uint16_t>(f[6] | tl << 8);
@@ -171,12 +171,7 @@ void Renderer::draw_box(int row, int col, int height, int width, const FrameChar
     for (int r = row + 1; r < row + height - 1; ++r) {
       int start = cell_number(r, col);
       if (copy_rows && start >= 1 && start + width - 1 <= pc::kCells) {
-        // In 16-byte pieces: a short copy inline beats a call per row.
-        uint8_t* dst = page0_ + (start - 1) * 2;
-        const uint8_t* src = reinterpret_cast<const uint8_t*>(interior.data());
-        int bytes = width * 2, i = 0;
-        for (; i + 16 <= bytes; i += 16) std::memcpy(dst + i, src + i, 16);
-        for (; i < bytes; i += 2) std::memcpy(dst + i, src + i, 2);
+        std::memcpy(page0_ + (start - 1) * 2, interior.data(), static_cast<std::size_t>(width) * 2);
       } else if (flags & box_flag::kFilled) {
         row_run(r, f[6], tl, ' ', colour, f[7], br);
       } else {

@@ -35,7 +35,12 @@ std::string shown(std::string_view cp437) {
   return out;
 }
 
-std::string quoted(std::string_view cp437) { return "\"" + shown(cp437) + "\""; }
+std::string quoted(std::string_view cp437) {
+  std::string s = "\"";
+  s += shown(cp437);
+  s += '"';
+  return s;
+}
 
 std::string frame_name(const fd::FrameChars& f) {
   if (f == fd::kSingleFrame) return "single";
@@ -43,7 +48,10 @@ std::string frame_name(const fd::FrameChars& f) {
   if (f == fd::kBlockFrame) return "block";
   if (f == fd::kBlankFrame) return "blank";
   std::string s;
-  for (uint8_t c : f) s += (s.empty() ? "" : ":") + hex(c);
+  for (uint8_t c : f) {
+    if (!s.empty()) s += ':';
+    s += hex(c);
+  }
   return s;
 }
 
@@ -151,8 +159,14 @@ std::string brief(std::span<const uint8_t> mask, const Record& r) {
   std::string s = kind_name(r);
   if (r.kind == RecordKind::Colour) return s + " " + hex(r.attr);
   if (r.kind == RecordKind::End) return s;
-  s += " " + std::to_string(r.row) + "," + std::to_string(r.col);
-  if (r.is_object()) s += " " + name_of(mask, r);
+  s += ' ';
+  s += std::to_string(r.row);
+  s += ',';
+  s += std::to_string(r.col);
+  if (r.is_object()) {
+    s += ' ';
+    s += name_of(mask, r);
+  }
   std::string_view content = content_of(mask, r);
   switch (r.kind) {
     case RecordKind::Box:

@@ -32,30 +32,30 @@ void FormLibrary::draw_records(Status& status, std::span<const uint8_t> mask, st
       case RecordKind::End:
         return;
       case RecordKind::Colour:
-        if ((ok = decode_as<RecordKind::Colour>(mask, pos, rec))) render_.set_colour(rec.attr);
+        if ((ok = decode_as<RecordKind::Colour>(mask, pos, rec, false))) render_.set_colour(rec.attr);
         break;
       case RecordKind::Box:
-        if ((ok = decode_as<RecordKind::Box>(mask, pos, rec)))
+        if ((ok = decode_as<RecordKind::Box>(mask, pos, rec, false)))
           render_.draw_box(row0 + rec.row, col0 + rec.col, rec.height, rec.width, rec.frame, rec.box_flags);
         break;
       case RecordKind::Text:
       case RecordKind::TextField:
-        ok = mask[pos] == 0x30 ? decode_as<RecordKind::Text>(mask, pos, rec)
-                               : decode_as<RecordKind::TextField>(mask, pos, rec);
+        ok = mask[pos] == 0x30 ? decode_as<RecordKind::Text>(mask, pos, rec, false)
+                               : decode_as<RecordKind::TextField>(mask, pos, rec, false);
         if (ok) render_.write_text(row0 + rec.row, col0 + rec.col, mask.subspan(rec.content_at, rec.content_len), st_.colour);
         break;
       case RecordKind::IntField:
       case RecordKind::DecField:
-        ok = mask[pos] == 0x32 ? decode_as<RecordKind::IntField>(mask, pos, rec)
-                               : decode_as<RecordKind::DecField>(mask, pos, rec);
+        ok = mask[pos] == 0x32 ? decode_as<RecordKind::IntField>(mask, pos, rec, false)
+                               : decode_as<RecordKind::DecField>(mask, pos, rec, false);
         if (ok) render_.draw_numeric(rec, mask, row0 + rec.row, col0 + rec.col);
         break;
       case RecordKind::Check:
-        if ((ok = decode_as<RecordKind::Check>(mask, pos, rec)))
+        if ((ok = decode_as<RecordKind::Check>(mask, pos, rec, false)))
           render_.draw_check(row0 + rec.row, col0 + rec.col, rec.check_kind, mask[rec.state_at] == kSelected);
         break;
       case RecordKind::Button:
-        if ((ok = decode_as<RecordKind::Button>(mask, pos, rec)))
+        if ((ok = decode_as<RecordKind::Button>(mask, pos, rec, false)))
           render_.draw_button(rec, mask, row0 + rec.row, col0 + rec.col, false);
         break;
     }

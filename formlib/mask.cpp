@@ -43,8 +43,8 @@ namespace {
 
 // The part every record shares: the kind byte, and for all but the colour
 // record and the end marker the row and column.
-bool begin(const Reader& r, std::size_t offset, RecordKind kind, Record& rec) {
-  clear(rec);
+bool begin(const Reader& r, std::size_t offset, RecordKind kind, Record& rec, bool fresh) {
+  if (fresh) clear(rec);
   rec.offset = offset;
   rec.kind = kind;
   rec.kind_byte = static_cast<uint8_t>(kind);
@@ -52,8 +52,8 @@ bool begin(const Reader& r, std::size_t offset, RecordKind kind, Record& rec) {
 }
 
 // Name of a field, check box or button; answers the offset after it.
-bool named(const Reader& r, std::size_t offset, RecordKind kind, Record& rec, std::size_t& after) {
-  if (!begin(r, offset, kind, rec) || !r.has(offset + 1, 3)) return false;
+bool named(const Reader& r, std::size_t offset, RecordKind kind, Record& rec, bool fresh, std::size_t& after) {
+  if (!begin(r, offset, kind, rec, fresh) || !r.has(offset + 1, 3)) return false;
   rec.row = r.m[offset + 1];
   rec.col = r.m[offset + 2];
   rec.name_len = std::size_t{r.m[offset + 3]} + 1;
@@ -64,9 +64,9 @@ bool named(const Reader& r, std::size_t offset, RecordKind kind, Record& rec, st
 
 // Text fields, integer fields and buttons: a content length, the content and
 // for the latter two one more byte.
-bool counted(const Reader& r, std::size_t offset, RecordKind kind, Record& rec, std::size_t trailer) {
+bool counted(const Reader& r, std::size_t offset, RecordKind kind, Record& rec, bool fresh, std::size_t trailer) {
   std::size_t q;
-  if (!named(r, offset, kind, rec, q) || !r.has(q, 1)) return false;
+  if (!named(r, offset, kind, rec, fresh, q) || !r.has(q, 1)) return false;
   rec.content_len = r.m[q];
   rec.content_at = q + 1;
   if (!r.has(rec.content_at, rec.content_len + trailer)) return false;
@@ -77,23 +77,23 @@ bool counted(const Reader& r, std::size_t offset, RecordKind kind, Record& rec, 
 }  // namespace
 
 template <>
-bool decode_as<RecordKind::End>(std::span<const uint8_t> mask, std::size_t offset, Record& rec) {
-  return begin(Reader{mask}, offset, RecordKind::End, rec);
+bool decode_as<RecordKind::End>(std::span<const uint8_t> mask, std::size_t offset, Record& rec, bool fresh) {
+  return begin(Reader{mask}, offset, RecordKind::End, rec, fresh);
 }
 
 template <>
-bool decode_as<RecordKind::Colour>(std::span<const uint8_t> mask, std::size_t offset, Record& rec) {
+bool decode_as<RecordKind::Colour>(std::span<const uint8_t> mask, std::size_t offset, Record& rec, bool fresh) {
   Reader r{mask};
-  if (!begin(r, offset, RecordKind::Colour, rec) || !r.has(offset + 1, 1)) return false;
+  if (!begin(r, offset, RecordKind::Colour, rec, fresh) || !r.has(offset + 1, 1)) return false;
   rec.attr = mask[offset + 1];
   rec.length = 2;
   return true;
 }
 
 template <>
-bool decode_as<RecordKind::Box>(std::span<const uint8_t> mask, std::size_t offset, Record& rec) {
+bool decode_as<RecordKind::Box>(std::span<const uint8_t> mask, std::size_t offset, Record& rec, bool fresh) {
   Reader r{mask};
-  if (!begin(r, offset, RecordKind::Box, rec) || !r.has(offset + 1, 13)) return false;
+  if (!begin(r, offset, RecordKind::Box, rec, fresh) || !r.has(offset + 1, 13)) return false;
   const uint8_t* b = mask.data() + offset + 1;
   rec.row = b[0];
   rec.col = b[1];
@@ -106,9 +106,9 @@ bool decode_as<RecordKind::Box>(std::span<const uint8_t> mask, std::size_t offse
 }
 
 template <>
-bool decode_as<RecordKind::Text>(std::span<const uint8_t> mask, std::size_t offset, Record& rec) {
+bool decode_as<RecordKind::Text>(std::span<const uint8_t> mask, std::size_t offset, Record& rec, bool fresh) {
   Reader r{mask};
-  if (!begin(r, offset, RecordKind::Text, rec) || !r.has(offset + 1, 3)) return false;
+  if (!begin(r, offset, RecordKind::Text, rec, fresh) || !r.has(offset + 1, 3)) return false;
   rec.row = mask[offset + 1];
   rec.col = mask[offset + 2];
   rec.content_len = std::size_t{mask[offset + 3]} + 1;
@@ -118,31 +118,33 @@ bool decode_as<RecordKind::Text>(std::span<const uint8_t> mask, std::size_t offs
 }
 
 template <>
-bool decode_as<RecordKind::TextField>(std::span<const uint8_t> mask, std::size_t offset, Record& rec) {
-  return counted(Reader{mask}, offset, RecordKind::TextField, rec, 0);
+bool decode_as<RecordKind::TextField>(std::span<const uint8_t> mask, std::size_t offset, Record& rec, bool fresh) {
+  return counted(Reader{mask}, offset, RecordKind::TextField, rec, fresh, 0);
 }
 
 template <>
-bool decode_as<RecordKind::IntField>(std::span<const uint8_t> mask, std::size_t offset, Record& rec) {
-  if (!counted(Reader{mask}, offset, RecordKind::IntField, rec, 1)) return false;
+bool decode_as<RecordKind::IntField>(std::span<const uint8_t> mask, std::size_t offset, Record& rec, bool fresh) {
+  if (!counted(Reader{mask}, offset, RecordKind::IntField, rec, fresh, 1)) return false;
   rec.numeric_flags = mask[rec.content_at + rec.content_len];
+  rec.separator = ',';  // an integer field groups as if its separator were ","
+  rec.decimals = 0;
   rec.int_positions = static_cast<int>(rec.content_len);
   rec.display_len = rec.content_len;
   return true;
 }
 
 template <>
-bool decode_as<RecordKind::Button>(std::span<const uint8_t> mask, std::size_t offset, Record& rec) {
-  if (!counted(Reader{mask}, offset, RecordKind::Button, rec, 1)) return false;
+bool decode_as<RecordKind::Button>(std::span<const uint8_t> mask, std::size_t offset, Record& rec, bool fresh) {
+  if (!counted(Reader{mask}, offset, RecordKind::Button, rec, fresh, 1)) return false;
   rec.frame_style = mask[rec.content_at + rec.content_len];
   return true;
 }
 
 template <>
-bool decode_as<RecordKind::DecField>(std::span<const uint8_t> mask, std::size_t offset, Record& rec) {
+bool decode_as<RecordKind::DecField>(std::span<const uint8_t> mask, std::size_t offset, Record& rec, bool fresh) {
   Reader r{mask};
   std::size_t q;
-  if (!named(r, offset, RecordKind::DecField, rec, q) || !r.has(q, 3)) return false;
+  if (!named(r, offset, RecordKind::DecField, rec, fresh, q) || !r.has(q, 3)) return false;
   rec.separator = mask[q];
   rec.int_positions = mask[q + 1];
   rec.decimals = mask[q + 2];
@@ -156,10 +158,10 @@ bool decode_as<RecordKind::DecField>(std::span<const uint8_t> mask, std::size_t 
 }
 
 template <>
-bool decode_as<RecordKind::Check>(std::span<const uint8_t> mask, std::size_t offset, Record& rec) {
+bool decode_as<RecordKind::Check>(std::span<const uint8_t> mask, std::size_t offset, Record& rec, bool fresh) {
   Reader r{mask};
   std::size_t q;
-  if (!named(r, offset, RecordKind::Check, rec, q) || !r.has(q, 2)) return false;
+  if (!named(r, offset, RecordKind::Check, rec, fresh, q) || !r.has(q, 2)) return false;
   rec.content_at = q;
   rec.content_len = 3;
   rec.check_kind = mask[q];
@@ -173,15 +175,15 @@ DecodeResult decode_record(std::span<const uint8_t> mask, std::size_t offset, Re
   if (offset >= mask.size()) return DecodeResult::Invalid;
   bool ok = false;
   switch (static_cast<RecordKind>(mask[offset])) {
-    case RecordKind::End: ok = decode_as<RecordKind::End>(mask, offset, out); break;
-    case RecordKind::Colour: ok = decode_as<RecordKind::Colour>(mask, offset, out); break;
-    case RecordKind::Box: ok = decode_as<RecordKind::Box>(mask, offset, out); break;
-    case RecordKind::Text: ok = decode_as<RecordKind::Text>(mask, offset, out); break;
-    case RecordKind::TextField: ok = decode_as<RecordKind::TextField>(mask, offset, out); break;
-    case RecordKind::IntField: ok = decode_as<RecordKind::IntField>(mask, offset, out); break;
-    case RecordKind::DecField: ok = decode_as<RecordKind::DecField>(mask, offset, out); break;
-    case RecordKind::Check: ok = decode_as<RecordKind::Check>(mask, offset, out); break;
-    case RecordKind::Button: ok = decode_as<RecordKind::Button>(mask, offset, out); break;
+    case RecordKind::End: ok = decode_as<RecordKind::End>(mask, offset, out, true); break;
+    case RecordKind::Colour: ok = decode_as<RecordKind::Colour>(mask, offset, out, true); break;
+    case RecordKind::Box: ok = decode_as<RecordKind::Box>(mask, offset, out, true); break;
+    case RecordKind::Text: ok = decode_as<RecordKind::Text>(mask, offset, out, true); break;
+    case RecordKind::TextField: ok = decode_as<RecordKind::TextField>(mask, offset, out, true); break;
+    case RecordKind::IntField: ok = decode_as<RecordKind::IntField>(mask, offset, out, true); break;
+    case RecordKind::DecField: ok = decode_as<RecordKind::DecField>(mask, offset, out, true); break;
+    case RecordKind::Check: ok = decode_as<RecordKind::Check>(mask, offset, out, true); break;
+    case RecordKind::Button: ok = decode_as<RecordKind::Button>(mask, offset, out, true); break;
   }
   return ok ? DecodeResult::Ok : DecodeResult::Invalid;
 }

@@ -125,27 +125,29 @@ enum class DecodeResult {
 DecodeResult decode_record(std::span<const uint8_t> mask, std::size_t offset, Record& out);
 // The same for a record known to be of kind K (the byte at `offset` is not
 // looked at); `mask` must already be cut to mask_extent(). For loops that
-// dispatch on the kind byte themselves.
+// dispatch on the kind byte themselves. Without `fresh`, fields that kind K
+// does not use keep what an earlier record left in them (a walk that only
+// draws saves clearing them).
 template <RecordKind K>
-bool decode_as(std::span<const uint8_t> mask, std::size_t offset, Record& out);
+bool decode_as(std::span<const uint8_t> mask, std::size_t offset, Record& out, bool fresh = true);
 template <>
-bool decode_as<RecordKind::End>(std::span<const uint8_t> mask, std::size_t offset, Record& out);
+bool decode_as<RecordKind::End>(std::span<const uint8_t> mask, std::size_t offset, Record& out, bool fresh);
 template <>
-bool decode_as<RecordKind::Colour>(std::span<const uint8_t> mask, std::size_t offset, Record& out);
+bool decode_as<RecordKind::Colour>(std::span<const uint8_t> mask, std::size_t offset, Record& out, bool fresh);
 template <>
-bool decode_as<RecordKind::Box>(std::span<const uint8_t> mask, std::size_t offset, Record& out);
+bool decode_as<RecordKind::Box>(std::span<const uint8_t> mask, std::size_t offset, Record& out, bool fresh);
 template <>
-bool decode_as<RecordKind::Text>(std::span<const uint8_t> mask, std::size_t offset, Record& out);
+bool decode_as<RecordKind::Text>(std::span<const uint8_t> mask, std::size_t offset, Record& out, bool fresh);
 template <>
-bool decode_as<RecordKind::TextField>(std::span<const uint8_t> mask, std::size_t offset, Record& out);
+bool decode_as<RecordKind::TextField>(std::span<const uint8_t> mask, std::size_t offset, Record& out, bool fresh);
 template <>
-bool decode_as<RecordKind::IntField>(std::span<const uint8_t> mask, std::size_t offset, Record& out);
+bool decode_as<RecordKind::IntField>(std::span<const uint8_t> mask, std::size_t offset, Record& out, bool fresh);
 template <>
-bool decode_as<RecordKind::DecField>(std::span<const uint8_t> mask, std::size_t offset, Record& out);
+bool decode_as<RecordKind::DecField>(std::span<const uint8_t> mask, std::size_t offset, Record& out, bool fresh);
 template <>
-bool decode_as<RecordKind::Check>(std::span<const uint8_t> mask, std::size_t offset, Record& out);
+bool decode_as<RecordKind::Check>(std::span<const uint8_t> mask, std::size_t offset, Record& out, bool fresh);
 template <>
-bool decode_as<RecordKind::Button>(std::span<const uint8_t> mask, std::size_t offset, Record& out);
+bool decode_as<RecordKind::Button>(std::span<const uint8_t> mask, std::size_t offset, Record& out, bool fresh);
 
 // Walks records from `start` on. next() gives each record in turn, the end
 // marker included (as RecordKind::End), and then stops; an invalid record

@@ -296,7 +296,10 @@ void install_exit_entry(FormLibrary& library) {
   FormLibrary* lib = &library;
   // The hook outlives neither the library nor a removal: it holds only a weak token.
   library.machine().at_program_end([token, lib] {
-    if (auto alive = token.lock(); alive && *alive) lib->fdexp();
+    auto alive = token.lock();
+    if (!alive || !*alive) return;
+    lib->state().exit_entry.reset();  // used up: a later install registers again
+    lib->fdexp();
   });
 }
 

@@ -522,12 +522,21 @@ TEST_F(ExitEntry, RemovedOrOutlivedRegistrationDoesNothing) {
   EXPECT_GE(h.host.ticks() - t0, 200u);
   EXPECT_FALSE(started());
 
+  // A run uses the registration up: the library started again registers anew.
+  OptionFlags options("1000");
+  lib->formdlg(st, options);
+  install_exit_entry(*lib);
+  uint64_t t1 = h.host.ticks();
+  h.m().run_exit_hooks();
+  EXPECT_GE(h.host.ticks() - t1, 200u);
+  EXPECT_FALSE(started());
+
   // A library that is gone is not called.
   install_exit_entry(*lib);
   lib.reset();
-  uint64_t t1 = h.host.ticks();
+  uint64_t t2 = h.host.ticks();
   h.m().run_exit_hooks();
-  EXPECT_EQ(h.host.ticks(), t1);
+  EXPECT_EQ(h.host.ticks(), t2);
 }
 
 TEST_F(ExitEntry, PausesTwoSecondsEvenWhenNeverStarted) {

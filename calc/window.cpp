@@ -238,8 +238,14 @@ void Window::move_by(int rows, int cols) {
 
 void Window::move_to(const fd::Position& position) {
   adapter_.zone(2).position = position;
-  adapter_.tmshowform();
+  redraw();
   calc_position_ = adapter_.zone(2).position;
+}
+
+// The mask draws its fields in its own colours; a result shown keeps its look.
+void Window::redraw() {
+  adapter_.tmshowform();
+  if (engine_.display_is_result()) show_field(kDisplayField, engine_.display(), true);
 }
 
 void Window::drag() {
@@ -261,7 +267,7 @@ void Window::help() {
   adapter_.tmgetkey();
   hide();
   select_zone(kCalcZone);
-  adapter_.tmshowform();
+  redraw();
 }
 
 int Window::finish() {

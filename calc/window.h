@@ -73,6 +73,8 @@ class Window {
   void hide();
   void move_by(int rows, int cols);
   void move_to(const fd::Position& position);
+  // Draws the calculator in zone 02 again with what it shows.
+  void redraw();
   void drag();
   void help();
   int finish();

@@ -69,6 +69,46 @@ TEST(CalculatorWindow, TypedKeysReachTheEngine) {
   }
 }
 
+TEST(CalculatorWindow, DrawnAgainAResultKeepsItsColour) {
+  using pc::button::kLeft;
+  struct Case {
+    const char* what;
+    const char* keys;
+    std::function<void(RecordingHost&)> redraw;
+    At at;
+    uint8_t colour;
+  } cases[] = {
+      {"moved down", "6*7=", [](RecordingHost& h) { h.fkey(4); }, {6, 22}, 0x70},
+      {"up at row 1", "6*7=", [](RecordingHost& h) { for (int i = 0; i < 5; ++i) h.fkey(3), h.pause(10); }, {1, 22},
+       0x70},
+      {"moved right", "9w", [](RecordingHost& h) { h.fkey(10); }, {5, 23}, 0x70},
+      {"help and back", "6*7=", [](RecordingHost& h) { h.fkey(1), h.pause(50), h.type("x"); }, kStart, 0x70},
+      {"dragged", "6*7=",
+       [](RecordingHost& h) {
+         h.mouse(kStart.r(1) - 1, kStart.c(2) - 1, kLeft);
+         h.pause(5);
+         h.mouse(2, 9, kLeft);
+         h.pause(5);
+         h.mouse(2, 9, 0);
+       },
+       {3, 10}, 0x70},
+      {"an intermediate value stays in the mask's colour", "6*7", [](RecordingHost& h) { h.fkey(4); }, {6, 22}, 0x8E},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Caller c;
+    c.host.type(k.keys);
+    c.host.pause(50);
+    k.redraw(c.host);
+    c.call_until_idle();
+    Page p = c.now();
+    EXPECT_EQ(text(p, k.at.r(1), k.at.c(4), 23), "      Calculator       ");
+    std::string colours;
+    for (int col = 4; col <= 24; ++col) colours += static_cast<char>(attr(p, k.at.r(4), k.at.c(col)));
+    EXPECT_EQ(colours, std::string(21, static_cast<char>(k.colour)));
+  }
+}
+
 TEST(CalculatorWindow, ClicksOnButtonsAndMemoryKeys) {
   // Buttons by their mask row and column; a click lands on the label. The
   // pauses keep keys from overtaking the mouse.

@@ -100,9 +100,12 @@ Window::Input Window::read_input() const {
   Input in;
   const int key = static_cast<int>(adapter_.key_number.value());
   if (key == kMouseEvent) {
+    const std::string_view hit = adapter_.hit_name.trimmed();
+    // A drag that reaches the handle moves the window too (so does one that
+    // goes on after a pause, the pointer still on the handle).
+    if (hit == kMoveHandle && adapter_.event_qualifier == "01") in.action = Action::drag;
     // Only a press counts as a click; drag reports over a button are passed by.
     if (adapter_.event_qualifier != "00" && adapter_.event_qualifier != "04") return in;
-    const std::string_view hit = adapter_.hit_name.trimmed();
     if (hit == kMoveHandle) {
       in.action = Action::drag;
     } else if (hit == kEndButton) {

@@ -256,6 +256,8 @@ TEST(CalculatorWindow, DraggedByItsHandle) {
       {"follows the mouse", {{{3, 10}, 5}, {{4, 12}, 5}}, {4, 12}},
       {"kept on the screen", {{{20, 70}, 5}}, {8, 43}},
       {"ends after half a second", {{{3, 10}, 5}, {{6, 30}, 60}}, {3, 10}},
+      // After the pause the pointer still holds the handle: moving on drags again.
+      {"goes on from the handle after a pause", {{{3, 10}, 5}, {{3, 11}, 60}, {{7, 20}, 5}}, {7, 20}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);

@@ -220,7 +220,12 @@ void Window::release_button() {
 }
 
 void Window::wait_pressed_time() {
-  if (pressed_until_) delay_until(*pressed_until_);
+  if (!pressed_until_ || m_.ticks() >= *pressed_until_) return;
+  // Right after another key the screen is still frozen on that key's look;
+  // the button now pressed must be the one seen.
+  fd::Status status;
+  lib_.fdshowscreen(status);
+  delay_until(*pressed_until_);
 }
 
 void Window::hide() {

@@ -217,6 +217,32 @@ TEST(CalculatorWindow, EscWaitsUntilThePressedButtonWasSeenAClickOnEndDoesNot) {
   EXPECT_TRUE(click.caller_screen_back());
 }
 
+// While Esc or F1 waits out the pressed time, the user sees their button
+// pressed and the button of the key before released.
+TEST(CalculatorWindow, EscAndF1RightAfterAKeyShowTheirOwnButtonPressed) {
+  struct Case {
+    const char* what;
+    std::function<void(RecordingHost&)> key;
+    int row, col, width;  // the button drawn pressed
+  } cases[] = {
+      {"Esc", [](RecordingHost& h) { h.esc(); }, 1, 33, 5},
+      {"F1", [](RecordingHost& h) { h.fkey(1); }, 1, 27, 6},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Caller c;
+    c.host.pause(10);
+    c.host.type("7");
+    c.host.pause(5);
+    k.key(c.host);
+    for (int i = 0; i < 2; ++i) c.host.pause(50), c.host.esc();
+    EXPECT_EQ(c.call(), 0);
+    const RecordingHost& h = c.host;
+    EXPECT_EQ(look(h.at(30), kStart, 6, 3, 5), look(h.at(0), kStart, 6, 3, 5));
+    EXPECT_NE(look(h.at(30), kStart, k.row, k.col, k.width), look(h.at(0), kStart, k.row, k.col, k.width));
+  }
+}
+
 TEST(CalculatorWindow, HelpCoversTheCalculatorAndAnyKeyReturns) {
   for (bool by_mouse : {false, true}) {
     SCOPED_TRACE(by_mouse ? "mouse" : "keyboard");

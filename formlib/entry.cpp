@@ -41,7 +41,10 @@ class Entry {
  private:
   enum class Next { Edit, End };
   // Waits with the cursor shown; decides whether the key ends the entry.
-  Next wait(const CursorPlace& place, WaitEvent& ev, int& value);
+  // `repainted`: the caller redraws the cursor's cell after an editing key,
+  // so an inverted cell need not be put back first.
+  Next wait(const CursorPlace& place, WaitEvent& ev, int& value, bool repainted = false);
+  Next decide(const WaitEvent& ev, int& value);
   void draw_text(const TextEdit& e);
   void select_radio();
 
@@ -57,10 +60,15 @@ class Entry {
   WaitOptions options_;
 };
 
-Entry::Next Entry::wait(const CursorPlace& place, WaitEvent& ev, int& value) {
+Entry::Next Entry::wait(const CursorPlace& place, WaitEvent& ev, int& value, bool repainted) {
   show_text_cursor(lib_, place);
   ev = wait_event(lib_, options_, mouse_position_);
-  remove_text_cursor(lib_, place);
+  const Next next = decide(ev, value);
+  if (next == Next::End || !repainted || !lib_.state().direct_output) remove_text_cursor(lib_, place);
+  return next;
+}
+
+Entry::Next Entry::decide(const WaitEvent& ev, int& value) {
   if (!ev.status.ok()) {
     status_ = ev.status;
     return Next::End;
@@ -101,7 +109,7 @@ void Entry::text_field(CursorOffset& cursor_offset) {
     cursor_offset.set_value(std::min(e.cursor, 99));
     WaitEvent ev;
     int value = 0;
-    if (wait({row_, col_, e.length(), e.cursor}, ev, value) == Next::End) break;
+    if (wait({row_, col_, e.length(), e.cursor}, ev, value, true) == Next::End) break;
     TextResult r = text_action(e, copy, value, ev.ch, ev.shift, ev.overwrite);
     if (r.bell) lib_.machine().beep();
     draw_text(e);
@@ -150,12 +158,17 @@ void Entry::numeric_field() {
   NumericEdit edit(NumericField::of(rec_, mask_));
   for (;;) {
     edit.prepare();
-    std::string cells = edit.shown();
-    lib_.render().write_text(row_, col_, std::span(reinterpret_cast<const uint8_t*>(cells.data()), cells.size()),
-                             colour_);
+    lib_.render().write_text(row_, col_, edit.shown(), colour_);
     WaitEvent ev;
     int value = 0;
-    if (wait({row_, col_, edit.width(), edit.cursor_cell()}, ev, value) == Next::End) break;
+    if (wait({row_, col_, edit.width(), edit.cursor_cell()}, ev, value, true) == Next::End) {
+      // Nothing changed since the field was drawn: only a left-aligned
+      // number (or a separator stored unlike the record's) looks different
+      // outside the entry.
+      if (rec_.numeric_flags & num_flag::kLeftAligned) break;
+      if (rec_.kind == RecordKind::DecField && mask_[rec_.content_at + rec_.int_positions] != rec_.separator) break;
+      return;
+    }
     NumericResult r = edit.key(value, ev.ch);
     if (r.bell) lib_.machine().beep();
     if (r.ended) break;

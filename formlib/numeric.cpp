@@ -56,7 +56,8 @@ void write_number(int64_t value, std::span<uint8_t> content, bool is_signed) {
   std::array<uint8_t, 19> layout;
   layout[0] = ' ';
   int shown_from = std::min(dg.first, 17);  // the last digit is always shown
-  for (int i = 0; i < 18; ++i) layout[1 + i] = i < shown_from ? ' ' : static_cast<uint8_t>(dg.d[i]);
+  std::fill_n(layout.begin() + 1, shown_from, ' ');
+  std::copy(dg.d.begin() + shown_from, dg.d.end(), layout.begin() + 1 + shown_from);
   bool negative = value < 0 && dg.first < 18;
   if (negative) layout[shown_from] = '-';  // the cell before the first digit
 
@@ -92,7 +93,8 @@ int display_integer(int64_t value, int L, uint8_t numeric_flags, uint8_t decimal
   const int n = grouped ? 24 : 19;
   e.fill(static_cast<char>(group_separator(decimal_separator)));
   e[0] = ' ';
-  for (int i = 0; i < 18; ++i) e[at(i)] = dg.d[i];
+  // Whole groups of three at a time: this runs for every key typed into a number.
+  for (int g = 0; g < 6; ++g) std::copy_n(dg.d.begin() + 3 * g, 3, e.begin() + at(3 * g));
   if (show_sign) {
     e[0] = negative ? '-' : '+';
   } else {

@@ -38,6 +38,7 @@ void NumericEdit::prepare() {
   } else {
     q_ = std::clamp(q_, 1, f_.D() + 1);
   }
+  lay_out();
 }
 
 void NumericEdit::rewrite() { write_number(read_number(f_.integer).value, f_.integer, f_.is_signed()); }
@@ -217,46 +218,34 @@ NumericResult NumericEdit::decimal_key(int value, uint8_t ch) {
   return r;
 }
 
-std::string NumericEdit::integer_cells() const {
-  return display_integer(num_.value, f_.L(), f_.flags, f_.separator);
-}
-
-int NumericEdit::leading_blanks_removed() const {
-  if (!(f_.flags & num_flag::kLeftAligned)) return 0;
-  std::string cells = integer_cells();
-  std::size_t first = cells.find_first_not_of(' ');
-  return static_cast<int>(first == std::string::npos ? cells.size() : first);
-}
-
-std::string NumericEdit::shown() const {
-  std::string cells = integer_cells();
-  if (int removed = leading_blanks_removed()) {
-    cells.erase(0, static_cast<std::size_t>(removed));
-    cells.append(static_cast<std::size_t>(removed), ' ');
+void NumericEdit::lay_out() {
+  const int width = display_integer(num_.value, f_.L(), f_.flags, f_.separator, cells_);
+  int n = std::min(width, kMaxCells);
+  removed_ = 0;
+  if (f_.flags & num_flag::kLeftAligned) {
+    while (removed_ < n && cells_[static_cast<std::size_t>(removed_)] == ' ') ++removed_;
+    std::copy(cells_.begin() + removed_, cells_.begin() + n, cells_.begin());
+    std::fill(cells_.begin() + (n - removed_), cells_.begin() + n, ' ');
   }
   if (f_.decimal) {
-    cells += static_cast<char>(f_.separator);
-    cells.append(f_.decimals.begin(), f_.decimals.end());
+    if (n < kMaxCells) cells_[static_cast<std::size_t>(n++)] = static_cast<char>(f_.separator);
+    for (std::size_t i = 0; i < f_.decimals.size() && n < kMaxCells; ++i)
+      cells_[static_cast<std::size_t>(n++)] = static_cast<char>(f_.decimals[i]);
   }
-  return cells;
-}
-
-int NumericEdit::width() const {
-  int w = f_.L() + group_count(f_.L(), f_.flags);
-  return f_.decimal ? w + 1 + f_.D() : w;
+  cells_n_ = n;
 }
 
 int NumericEdit::cursor_cell() const {
   const int L = f_.L();
-  const int g = group_count(L, f_.flags);
+  const int g = g_;
   int cell;  // 1-based among the field's cells
   if (part_ == Part::Decimal) {
     cell = L + g + 1 + std::min(q_, f_.D());
   } else {
     cell = p_ <= L ? p_ + g - std::min(g, (L - p_) / 3) : p_ + g;
-    cell -= leading_blanks_removed();
+    cell -= removed_;
   }
-  return std::clamp(cell, 1, std::max(width(), 1)) - 1;
+  return std::clamp(cell, 1, std::max(width_, 1)) - 1;
 }
 
 }  // namespace fd

@@ -4,9 +4,9 @@
 // the field's content inside the mask and says what to show.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
-#include <string>
 
 #include "formlib/mask.h"
 #include "formlib/numeric.h"
@@ -36,7 +36,8 @@ class NumericEdit {
  public:
   enum class Part { Integer, Decimal };
 
-  explicit NumericEdit(NumericField field) : f_(field) {}
+  explicit NumericEdit(NumericField field)
+      : f_(field), g_(group_count(f_.L(), f_.flags)), width_(f_.L() + g_ + (f_.decimal ? 1 + f_.D() : 0)) {}
 
   // Before each wait (and so before key(), shown() and cursor_cell()): reads
   // the number and keeps the cursor on the first digit position or behind it.
@@ -45,11 +46,14 @@ class NumericEdit {
   NumericResult key(int value, uint8_t ch);
 
   // After prepare(): the cells of the whole field as shown while editing
-  // (`left-aligned` honoured), and the cursor's offset among them.
-  std::string shown() const;
+  // (`left-aligned` honoured; at most one screen line), and the cursor's
+  // offset among them.
+  std::span<const uint8_t> shown() const {
+    return {reinterpret_cast<const uint8_t*>(cells_.data()), static_cast<std::size_t>(cells_n_)};
+  }
   int cursor_cell() const;
   // Cells the field occupies: L + group separators (+ 1 + D).
-  int width() const;
+  int width() const { return width_; }
 
   Part part() const { return part_; }
   int p() const { return p_; }
@@ -61,14 +65,19 @@ class NumericEdit {
   void rewrite();                      // read the integer content and write it again
   void blank(int from, int to);        // integer positions from..to (1-based) become blanks
   int first_digit_position() const;
-  std::string integer_cells() const;   // right-aligned, L + g cells
-  int leading_blanks_removed() const;  // by `left-aligned`
+  void lay_out();  // the shown cells, once for each prepare()
 
   NumericField f_;
+  int g_;      // group separators in the integer part
+  int width_;
   ContentNumber num_;  // the content as of the last prepare()
   Part part_ = Part::Integer;
   int p_ = 1;  // 1..L+1
   int q_ = 1;  // 1..D+1
+  static constexpr int kMaxCells = 80;
+  std::array<char, kMaxCells> cells_{};
+  int cells_n_ = 0;
+  int removed_ = 0;  // leading blanks taken away by `left-aligned`
 };
 
 }  // namespace fd

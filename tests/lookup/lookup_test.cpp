@@ -447,6 +447,37 @@ TEST_F(Lookup, ButDownDrawsTheNamedButtonSunken) {
   EXPECT_EQ(st, "05");
 }
 
+TEST_F(Lookup, PressedDoubleFrameStaysDoubleAndRedrawingRaisesIt) {
+  Bytes b;
+  b.header(6, 20, 0x46, 0x70, kBlank).colour(0x30).button(2, 3, "#OK", "OK", 0x01).end();
+  auto m = b.padded();
+  Position at("0101");
+  lib.fdshowform(st, at, m);
+  ASSERT_EQ(st, "00");
+  const std::string raised = h.region(1, 2, 3, 4, true);
+  EXPECT_EQ(raised,
+            "╔══╗\n"
+            "║OK║\n"
+            "╚══╝\n"
+            "3B 3B 3B 30\n"
+            "3B 30 30 30\n"
+            "3B 30 30 30\n");
+
+  lib.fdbutdown(st, at, m, ObjectName("#OK"));
+  EXPECT_EQ(st, "00");
+  EXPECT_EQ(h.region(1, 2, 3, 4, true),
+            "╔══╗\n"
+            "║OK║\n"
+            "╚══╝\n"
+            "30 30 30 3B\n"
+            "30 30 30 3B\n"
+            "30 3B 3B 3B\n");
+
+  lib.fdshowfield(st, m);  // the pressed look lasts until the button is drawn again
+  EXPECT_EQ(st, "00");
+  EXPECT_EQ(h.region(1, 2, 3, 4, true), raised);
+}
+
 TEST_F(Lookup, SetBoundaryLimitsWhereWindowsFit) {
   Bytes b;
   b.header(25, 80, 0x46, 0x70).field(25, 1, "F010", "abc").end();

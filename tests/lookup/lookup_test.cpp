@@ -577,6 +577,19 @@ TEST_F(ExitEntry, PausesTwoSecondsEvenWhenNeverStarted) {
   EXPECT_GE(h.host.ticks() - t0, 200u);
   EXPECT_LT(h.host.ticks() - t0, 210u);
   EXPECT_TRUE(started());  // the other library is not touched
+
+  // Across midnight the pause is still two seconds.
+  const uint32_t to_midnight = 8640000 - h.m().time_of_day().in_hundredths();
+  h.m().wait(h.host.ticks() + to_midnight - 50);
+  ASSERT_EQ(h.m().time_of_day().in_hundredths(), 8640000u - 50);
+  t0 = h.host.ticks();
+  for (int i = 0; i < 3; ++i) {  // keys typed meanwhile end single waits, not the pause
+    h.host.pause(60);
+    h.host.key('a', pc::scan_code_for('a'));
+  }
+  fresh.fdexp();
+  EXPECT_GE(h.host.ticks() - t0, 200u);
+  EXPECT_LT(h.host.ticks() - t0, 210u);
 }
 
 }  // namespace

@@ -201,8 +201,10 @@ void Adapter::tmstoremask() {
 }
 
 void Adapter::tmfreezone() {
+  tmzonecheck();
+  if (status == "99") return;
   ZoneEntry* z = current_zone();
-  if (!z || z->start == 0) return;
+  if (z->start == 0) return;
   std::size_t gap_start = z->start;
   std::size_t gap_end = z->start + z->length;
   clear_zone(*z);

@@ -123,6 +123,7 @@ TEST(Zones, BadZoneNumbersStopEveryOperationWithTheirMessage) {
       {"tmputvalue", [](Adapter& a) { a.tmputvalue(); }},
       {"tmshowvalue", [](Adapter& a) { a.tmshowvalue(); }},
       {"tmgetvalue", [](Adapter& a) { a.tmgetvalue(); }},
+      {"tmfreezone", [](Adapter& a) { a.tmfreezone(); }},
       {"tmclosezone", [](Adapter& a) { a.tmclosezone(); }},
       {"tmloadmask", [](Adapter& a) { a.tmloadmask(); }},
       {"tmentry", [](Adapter& a) { a.tmentry(); }},

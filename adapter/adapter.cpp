@@ -7,6 +7,7 @@
 #include "adapter/status.h"
 #include "adapter/texts.h"
 #include "formlib/lookup_exit.h"
+#include "formlib/mask.h"
 
 namespace adapter {
 namespace {
@@ -189,6 +190,11 @@ void Adapter::tmstoremask() {
   for (const ZoneEntry& e : zones_) free_start = std::max<std::size_t>(free_start, e.start + e.length);
   std::size_t length = mask_buffer.size();
   while (length > 0 && mask_buffer[length - 1] == ' ') --length;
+  // Blanks inside the objects are kept: the library writes values there, and
+  // tmsave copies back only the stored length.
+  fd::MaskWalker walk(mask_buffer);
+  for (fd::Record rec; walk.next(rec);)
+    if (rec.is_object()) length = std::max(length, rec.offset + rec.length);
   if (free_start + length > kBufferSize) {
     clear_zone(*z);
     lib_value.set(texts::kOverflow);

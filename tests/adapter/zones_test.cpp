@@ -222,6 +222,40 @@ TEST_F(Objects, PutKeepsTheValueInTheZoneAndShowDrawsIt) {
   EXPECT_TRUE(r.host.messages.empty());
 }
 
+TEST(LastField, ValuesPutOrTypedIntoTheBlankEndOfAMaskAreKept) {
+  // The mask's last field ends in blanks, which a stored image would lose.
+  struct Case {
+    const char* content;
+    bool typed;
+  };
+  for (Case c : {Case{"", false}, Case{"", true}, Case{"ab    ", false}}) {
+    SCOPED_TRACE(std::string("'") + c.content + (c.typed ? "' typed" : "' put"));
+    Rig r;
+    r.ad().tmstart();
+    auto m = window(4, 30).text_field(2, 2, "F1", "eins");
+    if (*c.content) {
+      m.text_field(3, 2, "F2", c.content);
+    } else {
+      m.text_field(3, 2, "F2", 6);
+    }
+    r.open(1, "felder", "0311", m.end());
+    r.ad().object_name.set("F2");
+    if (c.typed) {
+      r.host.type("sechs!");
+      r.ad().tmentry();
+    } else {
+      r.ad().value_text.set("sechs!");
+      r.ad().tmputvalue();
+    }
+    r.ad().value_text.fill(' ');
+    r.ad().tmgetvalue();
+    EXPECT_EQ(r.ad().value_text.trimmed(), "sechs!");
+    r.ad().tmredraw();
+    EXPECT_EQ(r.row(4, 0), std::string(11, ' ') + "sechs!");
+    EXPECT_TRUE(r.host.messages.empty());
+  }
+}
+
 TEST_F(Objects, MessageLineShowsWithoutWaitingAndErrorsWaitForAKey) {
   r.ad().value_text.set("Hallo");
   r.ad().tmmessage();

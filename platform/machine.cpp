@@ -130,7 +130,15 @@ void Machine::end_program(int code) {
 void Machine::run_exit_hooks() {
   auto hooks = std::move(exit_hooks_);
   exit_hooks_.clear();
-  for (auto& h : hooks) h();
+  // The program is ending already: a hook that waits and is told to end the
+  // program (a lost terminal, a signal) must not keep the others from running,
+  // nor throw out of an exit() handler.
+  for (auto& h : hooks) {
+    try {
+      h();
+    } catch (const ProgramEnd&) {
+    }
+  }
 }
 
 uint8_t cp437_upper(uint8_t c) {

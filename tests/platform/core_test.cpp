@@ -65,3 +65,22 @@ TEST(Console, TeletypeWritesAtTheCursorAndScrolls) {
 
 }  // namespace
 }  // namespace pc
+
+namespace pc {
+namespace {
+
+TEST(ProgramEnd, AHookToldToEndDoesNotStopTheOthers) {
+  Headless h;
+  int ran = 0;
+  h.m().at_program_end([&] { ++ran; });
+  // A hook that waits on a host that has lost its terminal is told to end.
+  h.m().at_program_end([&] { throw ProgramEnd{129}; });
+  h.m().at_program_end([&] { ++ran; });
+  EXPECT_THROW(h.m().end_program(0), ProgramEnd);
+  EXPECT_EQ(ran, 2);
+  h.m().run_exit_hooks();  // they run once
+  EXPECT_EQ(ran, 2);
+}
+
+}  // namespace
+}  // namespace pc

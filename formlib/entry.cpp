@@ -109,7 +109,7 @@ void Entry::text_field(CursorOffset& cursor_offset) {
     cursor_offset.set_value(std::min(e.cursor, 99));
     WaitEvent ev;
     int value = 0;
-    if (wait({row_, col_, e.length(), e.cursor}, ev, value, true) == Next::End) break;
+    if (wait({row_, col_, e.length(), e.cursor}, ev, value, e.cursor < kLineCells) == Next::End) break;
     TextResult r = text_action(e, copy, value, ev.ch, ev.shift, ev.overwrite);
     if (r.bell) lib_.machine().beep();
     draw_text(e);
@@ -161,7 +161,8 @@ void Entry::numeric_field() {
     lib_.render().write_text(row_, col_, edit.shown(), colour_);
     WaitEvent ev;
     int value = 0;
-    if (wait({row_, col_, edit.width(), edit.cursor_cell()}, ev, value, true) == Next::End) {
+    if (wait({row_, col_, edit.width(), edit.cursor_cell()}, ev, value, edit.cursor_cell() < kLineCells) ==
+        Next::End) {
       // Nothing changed since the field was drawn: only a left-aligned
       // number (or a separator stored unlike the record's) looks different
       // outside the entry.

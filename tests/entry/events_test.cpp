@@ -218,3 +218,64 @@ TEST(Entry, ShowsAHiddenScreenBeforeWaiting) {
 
 }  // namespace
 }  // namespace fd::test
+
+namespace fd::test {
+namespace {
+
+// However an entry ends, the screen is what drawing the changed mask shows:
+// no cursor cell left inverted, numbers right-aligned again.
+Bytes end_mask() {
+  Bytes b;
+  b.header(25, 80, 0x00, 0x07).colour(0x30);
+  b.field(2, 3, "T", "abc   ");
+  b.decimal(3, 3, "A", ',', 6, 2, "     0,00", num_flag::kGrouped);
+  b.integer(4, 3, "L", "  1234", num_flag::kLeftAligned);
+  b.decimal(5, 3, "X", ',', 4, 1, "  12;5", 0);  // separator stored unlike the record's
+  b.colour(0x1F).check(6, 3, "C", kCheckBox, 'N');
+  b.colour(0x30).field(8, 60, "W", std::string(30, 'w'));  // wraps past column 80
+  return b;
+}
+
+struct EndCase {
+  const char* field;
+  const char* keys;
+  int cursor;
+  bool click;  // a mouse press ends it
+};
+
+constexpr EndCase kEndCases[] = {
+    {"T", "x<Enter>", 0, false},      {"T", "<S-Right><Esc>", 1, false}, {"T", "<Right>", 2, false},
+    {"T", "<Right>", 0, true},        {"A", "12<Enter>", 0, false},      {"A", "3,4<Esc>", 0, false},
+    {"A", "5", 0, true},              {"A", "7", 0, false},              {"L", "9<Enter>", 0, false},
+    {"L", "<End>", 0, false},         {"X", "<Right><Enter>", 0, false}, {"X", "", 0, false},
+    {"C", " <Enter>", 0, false},      {"C", "", 0, true},                {"W", "<Right><Right>", 24, false},
+    {"W", "<Left><Enter>", 29, false},
+};
+
+TEST(Entry, EndsWithTheScreenAFreshDrawShows) {
+  for (const EndCase& c : kEndCases) {
+    SCOPED_TRACE(std::string(c.field) + " " + c.keys);
+    Rig rig;
+    rig.show(end_mask());
+    rig.keys(c.keys);
+    if (c.click) {
+      rig.keys("<pause>");
+      rig.host.click(20, 60);
+    }
+    rig.entry(c.field, c.cursor, "0005");
+
+    Rig fresh;
+    Status s;
+    fresh.mask = rig.mask;
+    fresh.lib.fdshowform(s, fresh.window, fresh.mask);
+    ASSERT_TRUE(s.ok());
+    for (int row = 1; row <= pc::kRows; ++row)
+      for (int col = 1; col <= pc::kCols; ++col) {
+        ASSERT_EQ(rig.char_at(row, col), fresh.char_at(row, col)) << row << "," << col;
+        ASSERT_EQ(rig.attr_at(row, col), fresh.attr_at(row, col)) << row << "," << col;
+      }
+  }
+}
+
+}  // namespace
+}  // namespace fd::test

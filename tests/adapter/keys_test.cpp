@@ -207,22 +207,6 @@ TEST(HotKeys, AltLetterChoosesTheKeyButtonWithExactlyThatLetter) {
   }
 }
 
-// Records each call of the help program.
-struct HelpCalls {
-  std::vector<std::string> blocks;
-};
-class FakeHelp : public pc::Module {
- public:
-  explicit FakeHelp(HelpCalls& calls) : calls_(calls) {}
-  int call(pc::Machine&, std::span<const pc::ModuleArg> args) override {
-    calls_.blocks.emplace_back(reinterpret_cast<const char*>(args[0].data()), args[0].size());
-    return 0;
-  }
-
- private:
-  HelpCalls& calls_;
-};
-
 TEST(Help, F1CallsTheHelpProgramOrHandsKeyEightBack) {
   struct Case {
     const char* library;

@@ -74,12 +74,14 @@ TEST_F(Menu, KeysMoveChooseByLetterAndCloseTheMenu) {
     const char *number, *edit;
   };
   const pc::Key down = ext(0x50), up = ext(0x48), right{0, 0x4D, 0}, left{0, 0x4B, 0};
-  const pc::Key home{0, 0x47, 0}, end{0, 0x4F, 0};
+  const pc::Key home{0, 0x47, 0}, end{0, 0x4F, 0}, page_up = ext(0x49), page_down = ext(0x51);
   const Case cases[] = {
       {{kEnter}, "11", "000"},                       // the first item: #F4
       {{up, kEnter}, "43", "000"},                   // wraps to the last
       {{down, down, kEnter}, "11", "000"},           // and round to the first
       {{end, home, kEnter}, "11", "000"},
+      {{page_down, kEnter}, "43", "000"},
+      {{page_down, page_up, kEnter}, "11", "000"},
       {{pc::Key{'e', 0x12, 0}}, "43", "000"},        // the letter of "Ende"
       {{right, down, kEnter}, "17", "000"},          // next title: "_hilfe", #F10
       {{left, kEnter, kEnter}, "15", "000"},         // wraps to "_hilfe", whose "_mehr" opens...
@@ -122,6 +124,21 @@ TEST_F(Menu, MouseChoosesItemsSwitchesTitlesAndClosesElsewhere) {
   EXPECT_EQ(r.ad().key_number, "00");
   EXPECT_EQ(r.ad().edit_code, "200");
   EXPECT_EQ(r.row(2, 0), "");
+}
+
+TEST_F(Menu, F1AsksForHelpOnTheCurrentItemOfItsTitle) {
+  HelpCalls calls;
+  r.m().modules().add(kHelpModule, [&] { return std::make_unique<FakeHelp>(calls); });
+  r.ad().help.library.set("ueberhlp.frm");
+  r.host.key(alt_letter('D'));
+  r.host.key(ext(0x50));  // Down: "#ALT-X"
+  r.host.key(ext(0x3B));  // F1
+  r.host.key(kEnter);     // the menu stays open after the help
+  r.ad().tmentry();
+  EXPECT_EQ(r.ad().key_number, "43");
+  ASSERT_EQ(calls.blocks.size(), 1u);
+  EXPECT_EQ(calls.blocks[0].substr(136, 12), "_datei      ");
+  EXPECT_EQ(calls.blocks[0].substr(148, 22), "#ALT-X" + std::string(16, ' '));
 }
 
 TEST_F(Menu, MissingPullDownIsReportedAndLeavesAnEmptyMenu) {

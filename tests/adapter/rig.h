@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -114,6 +115,22 @@ class Rig {
       if (m.find(utf8) != std::string::npos) return true;
     return false;
   }
+};
+
+// Records each call of the help program.
+struct HelpCalls {
+  std::vector<std::string> blocks;
+};
+class FakeHelp : public pc::Module {
+ public:
+  explicit FakeHelp(HelpCalls& calls) : calls_(calls) {}
+  int call(pc::Machine&, std::span<const pc::ModuleArg> args) override {
+    calls_.blocks.emplace_back(reinterpret_cast<const char*>(args[0].data()), args[0].size());
+    return 0;
+  }
+
+ private:
+  HelpCalls& calls_;
 };
 
 // A small window: `rows` x `cols`, drawn and filled in `colour`, no frame.

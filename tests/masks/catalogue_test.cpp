@@ -331,6 +331,11 @@ TEST(BuiltInMasks, ZonesOfAProgramFitTheZoneBuffer) {
   // While printing, one of the printer windows lies over the others.
   std::size_t printing = std::max(stored(*app::find_mask("druck-fehl")), stored(*app::find_mask("druckmaske")));
   EXPECT_LE(resident + printing, 8191u);
+  // At start-up the closed title still holds zone 01 while the dialogs and
+  // the list are placed; it is freed only when the transfer screen takes it.
+  std::size_t start_up = stored(*app::find_mask("anfang"));
+  for (auto n : {"ueber2", "ueber3", "ueber1"}) start_up += stored(*app::find_mask(n));
+  EXPECT_LE(start_up, 8191u);
   EXPECT_LE(stored(*calc::find_mask("fdrech")) + stored(*calc::find_mask("fdchelp")), 8191u);
 }
 

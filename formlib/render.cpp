@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "formlib/numeric.h"
 
 namespace fd {
@@ -25,6 +29,75 @@ uint8_t dark_of(uint8_t colour) {
   int fg = b == 7 ? 8 : (b >= 9 ? b - 8 : 0);
   return static_cast<uint8_t>(b << 4 | fg);
 }
+
+#if defined(__SSE2__)
+// Characters and attributes interleaved into cells, 16, 8 or 4 at a time.
+// A run that is not a multiple of the width ends with one chunk flush with
+// its end, overlapping the chunk before: those cells get the same values
+// again. Every load and store stays inside the run.
+__m128i load_attrs(const uint8_t* a, __m128i same, int n) {
+  if (!a) return same;
+  if (n == 16) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+  if (n == 8) return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a));
+  int32_t v;
+  std::memcpy(&v, a, 4);
+  return _mm_cvtsi32_si128(v);
+}
+
+void cells16(uint8_t* p, const uint8_t* c, const uint8_t* a, __m128i same) {
+  __m128i ch = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+  __m128i at = load_attrs(a, same, 16);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_unpacklo_epi8(ch, at));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), _mm_unpackhi_epi8(ch, at));
+}
+
+void cells8(uint8_t* p, const uint8_t* c, const uint8_t* a, __m128i same) {
+  __m128i ch = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_unpacklo_epi8(ch, load_attrs(a, same, 8)));
+}
+
+void cells4(uint8_t* p, const uint8_t* c, const uint8_t* a, __m128i same) {
+  int32_t v;
+  std::memcpy(&v, c, 4);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_unpacklo_epi8(_mm_cvtsi32_si128(v), load_attrs(a, same, 4)));
+}
+
+// n cells from c (and a, or one attribute) into p.
+void interleave(uint8_t* p, const uint8_t* c, const uint8_t* a, uint8_t attr, int n) {
+  const __m128i same = _mm_set1_epi8(static_cast<char>(attr));
+  auto at = [a](int i) { return a ? a + i : nullptr; };
+  if (n >= 16) {
+    int i = 0;
+    for (; i + 16 <= n; i += 16) cells16(p + 2 * i, c + i, at(i), same);
+    if (i < n) cells16(p + 2 * (n - 16), c + n - 16, at(n - 16), same);
+  } else if (n >= 8) {
+    cells8(p, c, at(0), same);
+    cells8(p + 2 * (n - 8), c + n - 8, at(n - 8), same);
+  } else if (n >= 4) {
+    cells4(p, c, at(0), same);
+    cells4(p + 2 * (n - 4), c + n - 4, at(n - 4), same);
+  } else {
+    for (int i = 0; i < n; ++i) {
+      p[2 * i] = c[i];
+      p[2 * i + 1] = a ? a[i] : attr;
+    }
+  }
+}
+#else
+void interleave(uint8_t* p, const uint8_t* c, const uint8_t* a, uint8_t attr, int n) {
+  // Cells are little-endian pairs (character, attribute), eight at a time.
+  uint16_t eight[8];
+  for (; n >= 8; n -= 8, p += 16, c += 8) {
+    for (int j = 0; j < 8; ++j) eight[j] = static_cast<uint16_t>(c[j] | (a ? a[j] : attr) << 8);
+    std::memcpy(p, eight, 16);
+    if (a) a += 8;
+  }
+  for (; n > 0; --n, p += 2) {
+    p[0] = *c++;
+    p[1] = a ? *a++ : attr;
+  }
+}
+#endif
 
 }  // namespace
 
@@ -52,7 +125,13 @@ void Renderer::fill_run(int cell, int count, uint8_t ch, uint8_t attr) {
   int n = last - first + 1;
   uint16_t eight[8];
   for (int j = 0; j < 8; ++j) eight[j] = cell_value;
-  for (; n >= 8; n -= 8, p += 16) std::memcpy(p, eight, 16);
+  if (n >= 8) {
+    // The last eight end flush with the run, overlapping cells of the same value.
+    uint8_t* end = p + 2 * n;
+    for (; n >= 8; n -= 8, p += 16) std::memcpy(p, eight, 16);
+    if (n > 0) std::memcpy(end - 16, eight, 16);
+    return;
+  }
   for (; n > 0; --n, p += 2) std::memcpy(p, &cell_value, 2);
 }
 
@@ -64,37 +143,15 @@ void Renderer::put_run(int cell, const uint8_t* ch, const uint8_t* at, uint8_t a
   if (first > last) return;
   const uint8_t* c = ch + (first - cell);
   const uint8_t* a = at ? at + (first - cell) : nullptr;
-  if (!st_.direct_output) {
-    for (int i = first; i <= last; ++i, ++c) put_cell_through_bios(i, *c, a ? *a++ : attr);
-    // The video services leave the cursor one column on.
-    if (last < pc::kCells)
-      m_.display().set_cursor(st_.active_page, {static_cast<uint8_t>(last / pc::kCols), static_cast<uint8_t>(last % pc::kCols)});
-    return;
-  }
-  uint8_t* p = page0_ + (first - 1) * 2;
-  int n = last - first + 1;
-  // Cells are little-endian pairs (character, attribute), eight at a time.
-  uint16_t eight[8];
-  if (a) {
-    for (; n >= 8; n -= 8, p += 16, c += 8, a += 8) {
-      for (int j = 0; j < 8; ++j) eight[j] = static_cast<uint16_t>(c[j] | a[j] << 8);
-      std::memcpy(p, eight, 16);
-    }
-    for (; n > 0; --n, p += 2) {
-      p[0] = *c++;
-      p[1] = *a++;
-    }
-  } else {
-    const unsigned high = static_cast<unsigned>(attr) << 8;
-    for (; n >= 8; n -= 8, p += 16, c += 8) {
-      for (int j = 0; j < 8; ++j) eight[j] = static_cast<uint16_t>(c[j] | high);
-      std::memcpy(p, eight, 16);
-    }
-    for (; n > 0; --n, p += 2) {
-      const uint16_t v = static_cast<uint16_t>(*c++ | high);
-      std::memcpy(p, &v, 2);
-    }
-  }
+  if (!st_.direct_output) return put_run_through_bios(first, last, c, a, attr);
+  interleave(page0_ + (first - 1) * 2, c, a, attr, last - first + 1);
+}
+
+void Renderer::put_run_through_bios(int first, int last, const uint8_t* c, const uint8_t* a, uint8_t attr) {
+  for (int i = first; i <= last; ++i, ++c) put_cell_through_bios(i, *c, a ? *a++ : attr);
+  // The video services leave the cursor one column on.
+  if (last < pc::kCells)
+    m_.display().set_cursor(st_.active_page, {static_cast<uint8_t>(last / pc::kCols), static_cast<uint8_t>(last % pc::kCols)});
 }
 
 void Renderer::write_run(int cell, std::span<const uint8_t> ch, std::span<const uint8_t> at) {

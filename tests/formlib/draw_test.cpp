@@ -330,6 +330,37 @@ TEST_F(Draw, TextPastColumn80ContinuesOnTheNextRowInBothOutputModes) {
   }
 }
 
+TEST_F(Draw, RunsOfEveryLengthWriteExactlyTheirCells) {
+  // Runs are written in wide chunks: every length, with one attribute and
+  // from the attribute buffer, at the start, middle and end of the page,
+  // must write its own cells and nothing beside them.
+  start();
+  Renderer& r = lib.render();
+  for (int i = 0; i < kLineCells; ++i) {
+    r.chars[i] = static_cast<uint8_t>('0' + i % 64);
+    r.attrs[i] = static_cast<uint8_t>(0x80 + i);
+  }
+  for (bool buffer : {false, true})
+    for (int n = 1; n <= kLineCells; ++n)
+      for (int first : {1, 1001 - n / 2, pc::kCells + 1 - n, pc::kCells + 1 - n / 2}) {
+        paint('x', 0x2E);
+        if (buffer)
+          r.write_run(first, n);
+        else
+          r.write_text(1, first, std::span<const uint8_t>(r.chars.data(), static_cast<std::size_t>(n)), 0x4F);
+        SCOPED_TRACE(testing::Message() << "length " << n << " at " << first << (buffer ? " from the buffer" : ""));
+        for (int cell = 1; cell <= pc::kCells; ++cell) {
+          int i = cell - first;
+          bool inside = i >= 0 && i < n;
+          uint8_t want_ch = inside ? r.chars[i] : 'x';
+          uint8_t want_at = inside ? (buffer ? r.attrs[i] : 0x4F) : 0x2E;
+          int row = (cell - 1) / 80 + 1, col = (cell - 1) % 80 + 1;
+          ASSERT_EQ(ch(row, col), want_ch) << "cell " << cell;
+          ASSERT_EQ(at(row, col), want_at) << "cell " << cell;
+        }
+      }
+}
+
 TEST_F(Draw, BothOutputModesGiveTheSameCells) {
   Bytes m;
   m.header(12, 50, 0x4F, 0x70, kDoubleFrame)

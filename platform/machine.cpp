@@ -1,5 +1,6 @@
 #include "platform/machine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -93,7 +94,8 @@ void Machine::console_write(std::string_view text) {
   auto buf = d.page(page);
   for (unsigned char c : text) {
     CursorPos pos = d.cursor(page);
-    int row = pos.row, col = pos.col;
+    // A cursor set beyond the screen writes at its edge, never past the page.
+    int row = std::min<int>(pos.row, kRows - 1), col = std::min<int>(pos.col, kCols - 1);
     switch (c) {
       case '\r': col = 0; break;
       case '\n': ++row; break;

@@ -99,6 +99,27 @@ void interleave(uint8_t* p, const uint8_t* c, const uint8_t* a, uint8_t attr, in
 }
 #endif
 
+// n cells of one value, eight at a time; a run that is not a multiple of
+// eight ends with eight cells flush with its end, overlapping cells of the
+// same value.
+void fill_cells(uint8_t* p, int n, uint16_t value) {
+  if (n >= 8) {
+    uint8_t* end = p + 2 * n;
+#if defined(__SSE2__)
+    const __m128i eight = _mm_set1_epi16(static_cast<short>(value));
+    for (; n >= 8; n -= 8, p += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), eight);
+    if (n > 0) _mm_storeu_si128(reinterpret_cast<__m128i*>(end - 16), eight);
+#else
+    uint16_t eight[8];
+    for (int j = 0; j < 8; ++j) eight[j] = value;
+    for (; n >= 8; n -= 8, p += 16) std::memcpy(p, eight, 16);
+    if (n > 0) std::memcpy(end - 16, eight, 16);
+#endif
+    return;
+  }
+  for (; n > 0; --n, p += 2) std::memcpy(p, &value, 2);
+}
+
 }  // namespace
 
 void Renderer::fill_attrs() { attrs.fill(st_.colour); }
@@ -119,20 +140,8 @@ void Renderer::fill_run(int cell, int count, uint8_t ch, uint8_t attr) {
     for (int c = first; c <= last; ++c) put_cell(c, ch, attr);
     return;
   }
-  // Rows of windows and boxes are the bulk of a drawing: eight cells a store.
-  const uint16_t cell_value = static_cast<uint16_t>(ch | attr << 8);
-  uint8_t* p = page0_ + (first - 1) * 2;
-  int n = last - first + 1;
-  uint16_t eight[8];
-  for (int j = 0; j < 8; ++j) eight[j] = cell_value;
-  if (n >= 8) {
-    // The last eight end flush with the run, overlapping cells of the same value.
-    uint8_t* end = p + 2 * n;
-    for (; n >= 8; n -= 8, p += 16) std::memcpy(p, eight, 16);
-    if (n > 0) std::memcpy(end - 16, eight, 16);
-    return;
-  }
-  for (; n > 0; --n, p += 2) std::memcpy(p, &cell_value, 2);
+  // Rows of windows and boxes are the bulk of a drawing.
+  fill_cells(page0_ + (first - 1) * 2, last - first + 1, static_cast<uint16_t>(ch | attr << 8));
 }
 
 void Renderer::put_run(int cell, const uint8_t* ch, const uint8_t* at, uint8_t attr, int count) {
@@ -221,7 +230,7 @@ void Renderer::draw_box(int row, int col, int height, int width, const FrameChar
     const bool copy_rows = (flags & box_flag::kFilled) && st_.direct_output && width >= 2 && width <= kLineCells;
     std::array<uint16_t, kLineCells> interior;
     if (copy_rows) {
-      interior.fill(static_cast<uint16_t>(' ' | colour << 8));
+      fill_cells(reinterpret_cast<uint8_t*>(interior.data()), width, static_cast<uint16_t>(' ' | colour << 8));
       interior[0] = static_cast<uint16_t>(f[6] | tl << 8);
       interior[width - 1] = static_cast<uint16_t>(f[7] | br << 8);
     }

@@ -12,7 +12,7 @@
 
 namespace pc {
 
-// "00" done, "10" end of file, "3x"/"9x" failures.
+// "00" done, "10" end of file, "3x" (I/O) and "9x" (logic) failures, all in digits.
 struct FileStatus {
   char code[2] = {'0', '0'};
 
@@ -32,7 +32,7 @@ inline const FileStatus kNotFound = FileStatus::of("35");    // open input on a 
 inline const FileStatus kPermanent = FileStatus::of("30");   // I/O error
 inline const FileStatus kNotOpen = FileStatus::of("42");     // close/read/write without open
 inline const FileStatus kWriteFailed = FileStatus::of("34"); // disk full, write or rename failed
-inline const FileStatus kOther = FileStatus::of("9x");
+inline const FileStatus kOther = FileStatus::of("92");    // logic error: open while open
 }  // namespace file_status
 
 class TextFile {

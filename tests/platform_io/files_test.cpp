@@ -94,7 +94,7 @@ TEST(TextFileRead, StatusesWithoutAFile) {
   EXPECT_EQ(file_size(dir.path(), "LEER.DAT"), 0u);
   EXPECT_EQ(file_size(dir.path(), "DA.DAT"), 5u);
   ASSERT_EQ(f.open_input("DA.DAT"), file_status::kOk);
-  EXPECT_EQ(f.open_input("DA.DAT"), file_status::kOther);  // already open
+  EXPECT_EQ(f.open_input("DA.DAT").str(), "92");  // already open: a failure in digits
   EXPECT_EQ(f.write_line("x"), file_status::kNotOpen);     // open for input only
 }
 

@@ -243,6 +243,8 @@ struct TerminalHost::Impl {
     throw pc::ProgramEnd{128 + SIGHUP};
   }
 
+  uint8_t posted_buttons = 0;  // the buttons of the last mouse report posted
+
   // Returns whether anything reached the machine.
   bool dispatch(pc::Machine& machine) {
     bool posted = false, refused = false;
@@ -256,8 +258,11 @@ struct TerminalHost::Impl {
           }
           break;
         case Decoded::Kind::Mouse:
-          if (view->too_small()) break;
+          // While the screen cannot be seen only a release gets through, so
+          // that no button stays held in the program after the resize back.
+          if (view->too_small() && !(d.mouse.buttons == 0 && posted_buttons != 0)) break;
           machine.post(d.mouse);
+          posted_buttons = d.mouse.buttons;
           posted = true;
           break;
         case Decoded::Kind::Bell: refused = true; break;

@@ -215,13 +215,18 @@ TEST(KeycheckInTmux, ATooSmallWindowShowsAMessageAndKeepsTheProgram) {
   tmux.keys("B");
   ASSERT_TRUE(tmux.wait_for("char=42 scan=30"));
 
+  tmux.keys("-H 1b 5b 3c 30 3b 31 31 3b 36 4d");  // left press at 11, 6
+  ASSERT_TRUE(tmux.wait_for("mouse=0611 buttons=1")) << tmux.pane();
+
   tmux.run("resize-window -t t -x 60 -y 20");
   EXPECT_TRUE(tmux.wait_for("Das Fenster ist zu klein")) << tmux.pane();
   EXPECT_TRUE(tmux.wait_for("(jetzt 60 x 20)")) << tmux.pane();
   tmux.keys("F1");  // refused while the program cannot be seen
+  tmux.keys("-H 1b 5b 3c 30 3b 31 31 3b 36 6d");  // the release still counts
 
   tmux.run("resize-window -t t -x 100 -y 30");
   ASSERT_TRUE(tmux.wait_for("char=42 scan=30")) << tmux.pane();
+  EXPECT_TRUE(tmux.wait_for("mouse=0611 buttons=0")) << "no button left held\n" << tmux.pane();
   std::string screen = tmux.pane();
   EXPECT_EQ(screen.find("zu klein"), std::string::npos);
   EXPECT_EQ(screen.rfind(" Tastenprüfung", 0), 0u) << "drawn at the top left\n" << screen;

@@ -7,34 +7,19 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
+
+#include "tests/support/tmux_pane.h"
 
 namespace {
 
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string shell(const std::string& command) {
-  std::string out;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
+using tmux_test::quote;
+using tmux_test::shell;
 
 // The process whose parent is `parent` (the program under the pane's shell).
 pid_t child_of(pid_t parent) {
@@ -60,14 +45,9 @@ char process_state(pid_t pid) {
   return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
 }
 
-class Tmux {
+class Tmux : public tmux_test::Pane {
  public:
-  // A fresh socket every time: a server just killed may still be going away.
-  explicit Tmux(const std::string& name)
-      : socket_("ueber-term-" + name + "-" + std::to_string(getpid()) + "-" + std::to_string(++instances_)) {}
-  ~Tmux() { run("kill-server"); }
-
-  std::string run(const std::string& args) { return shell("tmux -L " + socket_ + " -f /dev/null " + args); }
+  explicit Tmux(const std::string& name) : Pane("term-" + name) {}
 
   // A program started from an interactive shell in the pane (job control
   // as a user has it); afterwards its exit code and the terminal modes show.
@@ -90,23 +70,6 @@ class Tmux {
     start(KEYCHECK_PATH, "", env, "Taste: (noch keine)");
   }
 
-  std::string pane() { return run("capture-pane -p -t t"); }
-  std::string pane_with_colours() { return run("capture-pane -p -e -t t"); }
-  std::string format(const std::string& f) {
-    std::string s = run("display -p -t t " + quote(f));
-    while (!s.empty() && s.back() == '\n') s.pop_back();
-    return s;
-  }
-  void keys(const std::string& args) { run("send-keys -t t " + args); }
-
-  // Polls the pane until `text` appears; at most five seconds.
-  bool wait_for(const std::string& text) {
-    return poll_until([&] { return pane().find(text) != std::string::npos; });
-  }
-  bool wait_for_format(const std::string& f, const std::string& value) {
-    return poll_until([&] { return format(f) == value; });
-  }
-
   // The program ended and the terminal is back as the shell expects it.
   void expect_restored(const std::string& exit_line) {
     ASSERT_TRUE(wait_for("opost")) << pane();  // stty has run
@@ -124,18 +87,6 @@ class Tmux {
   bool signal_program(int sig) const { return program_pid_ > 1 && kill(program_pid_, sig) == 0; }
 
  private:
-  template <class Pred>
-  bool poll_until(Pred pred) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < until) {
-      if (pred()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return pred();
-  }
-
-  static inline int instances_ = 0;
-  std::string socket_;
   pid_t shell_pid_ = -1;
   pid_t program_pid_ = -1;
 };

@@ -4,10 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string_view>
-#include <vector>
 
 #include "formlib/mask_builder.h"
 
@@ -18,9 +16,7 @@ inline constexpr std::string_view kMessagePosition = "2501";
 
 std::span<const uint8_t> message_mask();
 
-// The same lookup as the programs' catalogues; the message mask is its only entry.
+// A catalogue like the programs'; the message mask is its only entry.
 const fd::MaskCatalogue& mask_catalogue();
-std::optional<std::span<const uint8_t>> find_mask(std::string_view name);
-std::vector<std::string_view> mask_names();
 
 }  // namespace adapter

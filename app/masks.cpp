@@ -290,10 +290,4 @@ const fd::MaskCatalogue& mask_catalogue() {
   return catalogue;
 }
 
-std::optional<std::span<const uint8_t>> find_mask(std::string_view name) {
-  return mask_catalogue().find(name);
-}
-
-std::vector<std::string_view> mask_names() { return mask_catalogue().names(); }
-
 }  // namespace app

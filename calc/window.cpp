@@ -296,7 +296,7 @@ void Window::open_zone(std::string_view zone, std::string_view mask, const fd::P
   select_zone(zone);
   adapter_.position_in = position;
   adapter_.mask_name_in.set(mask);
-  adapter_.tmopenzone(*find_mask(mask));
+  adapter_.tmopenzone(*mask_catalogue().find(mask));
   adapter_.tmshowform();
 }
 

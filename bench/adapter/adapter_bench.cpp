@@ -21,7 +21,7 @@ struct Session {
     a.zone_number.set("01");
     a.mask_name_in.set("ueber");
     a.position_in = fd::Position("0101");
-    a.tmopenzone(*app::find_mask("ueber"));
+    a.tmopenzone(*app::mask_catalogue().find("ueber"));
     a.tmshowform();
   }
 };

@@ -27,7 +27,7 @@ void draw(benchmark::State& state, const char* options) {
   fd::Status s;
   fd::OptionFlags o(options);
   lib.formdlg(s, o);
-  auto found = app::find_mask("ueber");
+  auto found = app::mask_catalogue().find("ueber");
   if (!found) {
     state.SkipWithError("no mask \"ueber\"");
     return;

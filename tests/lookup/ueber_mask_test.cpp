@@ -15,7 +15,7 @@ namespace {
 class UeberMask : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto mask = app::find_mask("ueber");
+    auto mask = app::mask_catalogue().find("ueber");
     ASSERT_TRUE(mask);
     buffer.assign(mask->begin(), mask->end());
     buffer.resize(kMaxMaskBytes, ' ');

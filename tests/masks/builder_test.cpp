@@ -34,7 +34,7 @@ std::size_t find(std::span<const uint8_t> hay, const Bytes& needle) {
 }
 
 TEST(MaskBuilder, TransferScreenIsTheWorkedExample) {
-  auto m = *app::find_mask("ueber");
+  auto m = *app::mask_catalogue().find("ueber");
   const Bytes start = bytes({0x19, 0x50, 0x46, 0x70}) + "        " + bytes({0x46, 0x70}) +
                       bytes({0x42, 0x01, 0x02, 0x03, 0x4E, 0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xCD,
                              0xBA, 0xBA, 0x41});
@@ -60,10 +60,10 @@ TEST(MaskBuilder, TransferScreenIsTheWorkedExample) {
 }
 
 TEST(MaskBuilder, CalculatorHeaderAndOriginatorCheckBoxAsGiven) {
-  auto calc = *calc::find_mask("fdrech");
+  auto calc = *calc::mask_catalogue().find("fdrech");
   EXPECT_EQ(Bytes(calc.begin(), calc.begin() + 12),
             bytes({0x12, 0x26, 0x4E, 0x80, 0xDB, 0xDB, 0xDB, 0xDB, 0xDF, 0xDC, 0xDB, 0xDB}));
-  auto ueber3 = *app::find_mask("ueber3");
+  auto ueber3 = *app::mask_catalogue().find("ueber3");
   EXPECT_NE(find(ueber3, bytes({0x39, 0x08, 0x03, 0x03}) + "F030" + bytes({0x00, 0x4A})),
             std::string::npos);
 }

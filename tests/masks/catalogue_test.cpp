@@ -18,8 +18,8 @@ namespace {
 using Lines = std::vector<std::string>;
 
 std::span<const uint8_t> mask(std::string_view name) {
-  for (auto* find : {app::find_mask, calc::find_mask, adapter::find_mask})
-    if (auto m = find(name)) return *m;
+  for (auto* catalogue : {app::mask_catalogue, calc::mask_catalogue, adapter::mask_catalogue})
+    if (auto m = catalogue().find(name)) return *m;
   ADD_FAILURE() << "no mask " << name;
   return {};
 }
@@ -296,19 +296,19 @@ TEST(BuiltInMasks, TitleContinuesWithTab) {
 }
 
 TEST(BuiltInMasks, CataloguesListTheirNames) {
-  EXPECT_EQ(app::mask_names(),
+  EXPECT_EQ(app::mask_catalogue().names(),
             (std::vector<std::string_view>{"anfang", "ueber", "ueber1", "ueber2", "ueber3",
                                            "druck-fehl", "druckmaske"}));
-  EXPECT_EQ(calc::mask_names(), (std::vector<std::string_view>{"fdrech", "fdchelp"}));
-  EXPECT_TRUE(app::find_mask("druck-fehl  "));
-  EXPECT_FALSE(app::find_mask("druck"));
-  EXPECT_FALSE(app::find_mask("fdrech"));
+  EXPECT_EQ(calc::mask_catalogue().names(), (std::vector<std::string_view>{"fdrech", "fdchelp"}));
+  EXPECT_TRUE(app::mask_catalogue().find("druck-fehl  "));
+  EXPECT_FALSE(app::mask_catalogue().find("druck"));
+  EXPECT_FALSE(app::mask_catalogue().find("fdrech"));
 }
 
 TEST(BuiltInMasks, EverySoundAndInsideItsWindow) {
   std::vector<std::pair<std::string_view, std::span<const uint8_t>>> all;
-  for (auto n : app::mask_names()) all.emplace_back(n, *app::find_mask(n));
-  for (auto n : calc::mask_names()) all.emplace_back(n, *calc::find_mask(n));
+  for (auto n : app::mask_catalogue().names()) all.emplace_back(n, *app::mask_catalogue().find(n));
+  for (auto n : calc::mask_catalogue().names()) all.emplace_back(n, *calc::mask_catalogue().find(n));
   all.emplace_back("message line", adapter::message_mask());
   for (auto [name, m] : all) {
     EXPECT_LT(m.size(), fd::kMaxMaskBytes) << name;
@@ -327,16 +327,16 @@ TEST(BuiltInMasks, ZonesOfAProgramFitTheZoneBuffer) {
     return n;
   };
   std::size_t resident = 0;
-  for (auto n : {"ueber", "ueber1", "ueber2", "ueber3"}) resident += stored(*app::find_mask(n));
+  for (auto n : {"ueber", "ueber1", "ueber2", "ueber3"}) resident += stored(*app::mask_catalogue().find(n));
   // While printing, one of the printer windows lies over the others.
-  std::size_t printing = std::max(stored(*app::find_mask("druck-fehl")), stored(*app::find_mask("druckmaske")));
+  std::size_t printing = std::max(stored(*app::mask_catalogue().find("druck-fehl")), stored(*app::mask_catalogue().find("druckmaske")));
   EXPECT_LE(resident + printing, 8191u);
   // At start-up the closed title still holds zone 01 while the dialogs and
   // the list are placed; it is freed only when the transfer screen takes it.
-  std::size_t start_up = stored(*app::find_mask("anfang"));
-  for (auto n : {"ueber2", "ueber3", "ueber1"}) start_up += stored(*app::find_mask(n));
+  std::size_t start_up = stored(*app::mask_catalogue().find("anfang"));
+  for (auto n : {"ueber2", "ueber3", "ueber1"}) start_up += stored(*app::mask_catalogue().find(n));
   EXPECT_LE(start_up, 8191u);
-  EXPECT_LE(stored(*calc::find_mask("fdrech")) + stored(*calc::find_mask("fdchelp")), 8191u);
+  EXPECT_LE(stored(*calc::mask_catalogue().find("fdrech")) + stored(*calc::mask_catalogue().find("fdchelp")), 8191u);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST_F(DrawTest, DrawsAtThePositionAndRestoresTheScreenAfterTheKey) {
   const std::size_t cell = ((10 - 1) * pc::kCols + 32 - 1) * 2;
   machine.display().page(0)[cell] = 'Q';
   host.type("x");
-  auto result = maskdump::draw_and_wait(machine, *app::find_mask("druck-fehl"), "0620");
+  auto result = maskdump::draw_and_wait(machine, *app::mask_catalogue().find("druck-fehl"), "0620");
   EXPECT_EQ(result.status, "00");
   EXPECT_EQ(result.position, "0620");
   ASSERT_FALSE(host.shown.empty());
@@ -57,7 +57,7 @@ TEST_F(DrawTest, DrawsAtThePositionAndRestoresTheScreenAfterTheKey) {
 
 TEST_F(DrawTest, WindowThatDoesNotFitIsDrawnWhereTheLibraryPutsIt) {
   host.type(" ");
-  auto result = maskdump::draw_and_wait(machine, *app::find_mask("ueber2"), "2501");
+  auto result = maskdump::draw_and_wait(machine, *app::mask_catalogue().find("ueber2"), "2501");
   EXPECT_EQ(result.status, "04");
   EXPECT_EQ(result.position, "1301");  // 13 rows end on row 25
   EXPECT_EQ(host.text(13, 2, 25), " Bankverbindung - Ändern ");

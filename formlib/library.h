@@ -103,6 +103,9 @@ class FormLibrary {
   void start_mouse(OptionFlags& options);
   void draw_records(Status& status, std::span<const uint8_t> mask, std::size_t from, int row0, int col0);
   std::optional<Record> current_record(std::span<const uint8_t> mask) const;
+  enum class Scan { Taken, Ended, Bad };
+  template <class Each, class Take>
+  Scan scan_fields(Status& status, std::span<const uint8_t> mask, std::size_t from, Each each, Take take);
 
   pc::Machine& m_;
   LibraryState st_;

@@ -57,6 +57,34 @@ Hit hit_test(const Record& rec, int r, int c, int row, int col) {
 
 }  // namespace
 
+// Walks the records from `from` as the field search does: `each` sees every
+// record first; colour records set the current colour; the end record closes
+// the search ("05") and a bad record leaves it on that record ("02"). `take`
+// sees every other record and stops the walk by answering true.
+template <class Each, class Take>
+FormLibrary::Scan FormLibrary::scan_fields(Status& status, std::span<const uint8_t> mask, std::size_t from,
+                                           Each each, Take take) {
+  MaskWalker walker(mask, from);
+  Record rec;
+  while (walker.next(rec)) {
+    each(rec);
+    if (rec.kind == RecordKind::End) {
+      st_.field_scan.active = false;
+      st_.current.valid = false;
+      status.set("05");
+      return Scan::Ended;
+    }
+    if (rec.kind == RecordKind::Colour) {
+      render_.set_colour(rec.attr);
+      continue;
+    }
+    if (take(rec)) return Scan::Taken;
+  }
+  st_.field_scan.position = walker.position();
+  status.set("02");
+  return Scan::Bad;
+}
+
 void FormLibrary::fdsetkey(Status& status, const KeyCode& key_code, const ExtFlag& ext_flag,
                            const KeyValue& key_value) {
   status.set("00");
@@ -100,30 +128,17 @@ void FormLibrary::fdfindnext(Status& status, const Position& window_position, Ma
   if (!check_started(status)) return;
   const int row0 = window_position.row() - 1, col0 = window_position.col() - 1;
 
-  MaskWalker walker(mask, st_.field_scan.position);
-  Record rec;
-  while (walker.next(rec)) {
-    object_type[0] = static_cast<char>(rec.kind_byte);
-    if (rec.kind == RecordKind::End) {
-      st_.field_scan.active = false;
-      st_.current.valid = false;
-      status.set("05");
-      return;
-    }
-    if (rec.kind == RecordKind::Colour) {
-      render_.set_colour(rec.attr);
-      continue;
-    }
-    if (!rec.is_object()) continue;
-    object_name = name_of(rec, mask);
-    set_current(rec, row0, col0);
-    st_.field_scan.position = rec.offset + rec.length;
-    return;
-  }
-  // A bad record: the search stays on it.
-  copy_kind(object_type, mask, walker.position());
-  st_.field_scan.position = walker.position();
-  status.set("02");
+  const Scan scan = scan_fields(
+      status, mask, st_.field_scan.position,
+      [&](const Record& rec) { object_type[0] = static_cast<char>(rec.kind_byte); },
+      [&](const Record& rec) {
+        if (!rec.is_object()) return false;
+        object_name = name_of(rec, mask);
+        set_current(rec, row0, col0);
+        st_.field_scan.position = rec.offset + rec.length;
+        return true;
+      });
+  if (scan == Scan::Bad) copy_kind(object_type, mask, st_.field_scan.position);
 }
 
 void FormLibrary::fdfindobject(Status& status, const Position& window_position, MaskBuffer mask,
@@ -202,34 +217,24 @@ void FormLibrary::fdtestposition(Status& status, const Position& window_position
   }
 
   const int row0 = wr - 1, col0 = wc - 1;
-  MaskWalker walker(mask);
-  Record rec;
-  while (walker.next(rec)) {
-    st_.field_scan.position = rec.offset;
-    object_type[0] = static_cast<char>(rec.kind_byte);
-    if (rec.kind == RecordKind::End) {
-      object_name.fill(' ');
-      st_.field_scan.active = false;
-      st_.current.valid = false;
-      status.set("05");
-      return;
-    }
-    if (rec.kind == RecordKind::Colour) {
-      render_.set_colour(rec.attr);
-      continue;
-    }
-    if (!rec.is_object()) continue;
-    object_name = name_of(rec, mask);
-    Hit h = hit_test(rec, rec.row + row0, rec.col + col0, row, col);
-    if (!h.hit) continue;
-    if (h.reports_offset) cursor_offset.set_value(col - (rec.col + col0));
-    // The search stays on the hit, so that fdfindnext reports it next.
-    set_current(rec, row0, col0);
-    return;
-  }
-  st_.field_scan.position = walker.position();
-  copy_kind(object_type, mask, walker.position());
-  status.set("02");
+  const Scan scan = scan_fields(
+      status, mask, kFirstRecord,
+      [&](const Record& rec) {
+        st_.field_scan.position = rec.offset;
+        object_type[0] = static_cast<char>(rec.kind_byte);
+      },
+      [&](const Record& rec) {
+        if (!rec.is_object()) return false;
+        object_name = name_of(rec, mask);
+        Hit h = hit_test(rec, rec.row + row0, rec.col + col0, row, col);
+        if (!h.hit) return false;
+        if (h.reports_offset) cursor_offset.set_value(col - (rec.col + col0));
+        // The search stays on the hit, so that fdfindnext reports it next.
+        set_current(rec, row0, col0);
+        return true;
+      });
+  if (scan == Scan::Ended) object_name.fill(' ');
+  if (scan == Scan::Bad) copy_kind(object_type, mask, st_.field_scan.position);
 }
 
 void FormLibrary::fdbutdown(Status& status, const Position& window_position, MaskBuffer mask,
@@ -239,27 +244,14 @@ void FormLibrary::fdbutdown(Status& status, const Position& window_position, Mas
   st_.field_scan = {kFirstRecord, true};
   const int row0 = window_position.row() - 1, col0 = window_position.col() - 1;
 
-  MaskWalker walker(mask);
-  Record rec;
-  while (walker.next(rec)) {
-    st_.field_scan.position = rec.offset;
-    if (rec.kind == RecordKind::End) {
-      st_.field_scan.active = false;
-      st_.current.valid = false;
-      status.set("05");
-      return;
-    }
-    if (rec.kind == RecordKind::Colour) {
-      render_.set_colour(rec.attr);
-      continue;
-    }
-    if (rec.kind != RecordKind::Button || name_of(rec, mask) != object_name) continue;
-    render_.draw_button(rec, mask, rec.row + row0, rec.col + col0, true);
-    set_current(rec, row0, col0);
-    return;
-  }
-  st_.field_scan.position = walker.position();
-  status.set("02");
+  scan_fields(
+      status, mask, kFirstRecord, [&](const Record& rec) { st_.field_scan.position = rec.offset; },
+      [&](const Record& rec) {
+        if (rec.kind != RecordKind::Button || name_of(rec, mask) != object_name) return false;
+        render_.draw_button(rec, mask, rec.row + row0, rec.col + col0, true);
+        set_current(rec, row0, col0);
+        return true;
+      });
 }
 
 void FormLibrary::fdsetbou(Status& status, const Digits<4>& boundary) {

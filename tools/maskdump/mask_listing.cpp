@@ -5,6 +5,7 @@
 #include <iomanip>
 
 #include "formlib/mask_builder.h"
+#include "formlib/numeric.h"
 #include "platform/cp437.h"
 
 namespace maskdump {
@@ -87,21 +88,15 @@ struct Extent {
   int rows = 1, cols = 1;
 };
 
-int group_count(int positions, uint8_t flags) {
-  if (!(flags & fd::num_flag::kGrouped)) return 0;
-  int s = (flags & fd::num_flag::kSigned) ? 1 : 0;
-  return std::max(0, (positions - 1 - s) / 3);
-}
-
 Extent extent(const Record& r) {
   switch (r.kind) {
     case RecordKind::Box: return {r.height, r.width};
     case RecordKind::Text:
     case RecordKind::TextField: return {1, static_cast<int>(r.content_len)};
     case RecordKind::IntField:
-      return {1, r.int_positions + group_count(r.int_positions, r.numeric_flags)};
+      return {1, r.int_positions + fd::group_count(r.int_positions, r.numeric_flags)};
     case RecordKind::DecField:
-      return {1, r.int_positions + group_count(r.int_positions, r.numeric_flags) + 1 + r.decimals};
+      return {1, r.int_positions + fd::group_count(r.int_positions, r.numeric_flags) + 1 + r.decimals};
     case RecordKind::Check: return {1, 3};
     case RecordKind::Button: return {3, static_cast<int>(r.content_len) + 2};
     default: return {0, 0};

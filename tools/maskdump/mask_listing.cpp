@@ -6,6 +6,7 @@
 
 #include "formlib/mask_builder.h"
 #include "formlib/numeric.h"
+#include "formlib/shapes.h"
 #include "platform/cp437.h"
 
 namespace maskdump {
@@ -135,14 +136,8 @@ bool known_kind(uint8_t b) {
 }  // namespace
 
 bool is_reserved_code(uint8_t c) {
-  switch (c) {
-    case 0xC6: case 0xC7: case 0xCA: case 0xCB: case 0xCC: case 0xCE: case 0xCF: case 0xD0:
-    case 0xD6: case 0xD7: case 0xE5: case 0xE6: case 0xE7: case 0xE8: case 0xE9: case 0xEA:
-    case 0xD2: case 0xD3: case 0xD4: case 0xD5: case 0xF1: case 0xF2:
-      return true;
-    default:
-      return false;
-  }
+  auto in = [c](const auto& codes) { return std::find(codes.begin(), codes.end(), c) != codes.end(); };
+  return in(fd::kWidgetSaveCodes) || in(fd::kPointerCodes);
 }
 
 std::string brief_header(const fd::MaskHeader& h) {

@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/fd_write.h"
+
 extern char** environ;
 
 namespace pc {
@@ -19,19 +21,6 @@ namespace pc {
 namespace {
 
 constexpr unsigned kUsbCharMajor = 180;  // usblp: /dev/usb/lp*
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 // A printer device or a file. Which one is decided when the target opens.
 class PathSink : public PrinterSink {

@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/fd_write.h"
 #include "platform/font.h"
 #include "platform/terminal/tty.h"
 
@@ -183,19 +184,8 @@ struct TerminalHost::Impl {
     update_size();
     surface->clear();
     surface->flush();
-    write_raw(kMouseOn);
+    pc::write_all(out_fd, kMouseOn);
     tty::push_write(out_fd, kMouseOff);
-  }
-
-  void write_raw(const char* s) {
-    std::size_t n = std::strlen(s);
-    while (n > 0) {
-      ssize_t w = ::write(out_fd, s, n);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return;
-      s += w;
-      n -= static_cast<std::size_t>(w);
-    }
   }
 
   void update_size() {
@@ -210,7 +200,7 @@ struct TerminalHost::Impl {
   }
 
   void suspend() {
-    write_raw(kMouseOff);
+    pc::write_all(out_fd, kMouseOff);
     endwin();
     tty::stop_self();
     // Continued: the shell may have changed the modes and the screen.
@@ -221,7 +211,7 @@ struct TerminalHost::Impl {
     surface->forget_cursor();
     reset_prog_mode();
     doupdate();
-    write_raw(kMouseOn);
+    pc::write_all(out_fd, kMouseOn);
     update_size();
   }
 

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <exception>
 
+#include "platform/fd_write.h"
+
 namespace term::tty {
 
 namespace {
@@ -40,16 +42,6 @@ std::atomic<int> g_exit_signals{0};
 std::terminate_handler g_previous_terminate = nullptr;
 bool g_installed = false;
 
-void write_all(int fd, const char* p, std::size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return;
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-}
-
 Entry* push(Kind kind) {
   std::size_t top = g_top.load();
   if (top >= kCapacity) std::abort();  // a programming error: far more modes than anyone switches on
@@ -63,12 +55,12 @@ void commit() { g_top.fetch_add(1); }
 
 void run(const Entry& e, bool in_signal) {
   switch (e.kind) {
-    case Kind::Write: write_all(e.fd, e.bytes, e.len); break;
+    case Kind::Write: pc::write_all(e.fd, {e.bytes, e.len}); break;
     case Kind::Termios: tcsetattr(e.fd, TCSAFLUSH, &e.tio); break;
     case Kind::Signal: sigaction(e.sig, &e.action, nullptr); break;
     case Kind::Call:
       if (!in_signal) e.orderly(e.arg);
-      else write_all(e.fd, e.bytes, e.len);
+      else pc::write_all(e.fd, {e.bytes, e.len});
       break;
   }
 }

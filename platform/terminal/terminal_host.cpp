@@ -408,11 +408,7 @@ int run_in_terminal(std::function<int(pc::Machine&)> program) {
     } catch (const std::exception& e) {
       failure = e.what();
     }
-    try {
-      machine.run_exit_hooks();
-    } catch (const pc::ProgramEnd&) {
-      // A hook that waited on a terminal gone meanwhile.
-    }
+    machine.run_exit_hooks();  // a hook told to end the program meanwhile stops only itself
   } catch (const std::exception& e) {
     failure = e.what();
   }

@@ -1,7 +1,5 @@
 #include "platform/headless.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 

@@ -1,7 +1,9 @@
 #include "tools/formdemo/menu_demo.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <system_error>
 #include <utility>

@@ -11,6 +11,8 @@
 namespace pc {
 
 char32_t cp437_to_unicode(uint8_t code);
+// The character a screen cell shows: code 0 there is a blank.
+inline char32_t cp437_shown(uint8_t code) { return code == 0 ? U' ' : cp437_to_unicode(code); }
 // nullopt: the code page has no such character.
 std::optional<uint8_t> unicode_to_cp437(char32_t ch);
 

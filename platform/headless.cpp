@@ -85,10 +85,7 @@ uint8_t Headless::attr_at(int row, int col) const {
 
 std::string Headless::row_text(int row) const {
   std::string out;
-  for (int c = 0; c < kCols; ++c) {
-    uint8_t ch = char_at(row, c);
-    append_utf8(out, ch == 0 ? U' ' : cp437_to_unicode(ch));
-  }
+  for (int c = 0; c < kCols; ++c) append_utf8(out, cp437_shown(char_at(row, c)));
   return out;
 }
 
@@ -104,10 +101,7 @@ std::string Headless::screen_text() const {
 std::string Headless::region(int row, int col, int rows, int cols, bool with_attrs) const {
   std::string out;
   for (int r = row; r < row + rows && r < kRows; ++r) {
-    for (int c = col; c < col + cols && c < kCols; ++c) {
-      uint8_t ch = char_at(r, c);
-      append_utf8(out, ch == 0 ? U' ' : cp437_to_unicode(ch));
-    }
+    for (int c = col; c < col + cols && c < kCols; ++c) append_utf8(out, cp437_shown(char_at(r, c)));
     out += '\n';
   }
   if (with_attrs) {

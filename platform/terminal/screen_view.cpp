@@ -21,7 +21,7 @@ uint8_t terminal_color(uint8_t pc_color) {
 
 TermCell map_cell(uint8_t ch, uint8_t attr, bool blink, ColorMode mode) {
   TermCell cell;
-  cell.ch = ch == 0 ? U' ' : pc::cp437_to_unicode(ch);
+  cell.ch = pc::cp437_shown(ch);
   uint8_t fg = attr & 0x0F;
   uint8_t bg = attr >> 4;
   if (blink) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -52,6 +53,11 @@ Entry* push(Kind kind) {
 }
 
 void commit() { g_top.fetch_add(1); }
+
+void set_bytes(Entry& e, std::string_view bytes) {
+  e.len = static_cast<uint8_t>(std::min<std::size_t>(bytes.size(), sizeof e.bytes));
+  if (e.len) std::memcpy(e.bytes, bytes.data(), e.len);
+}
 
 void run(const Entry& e, bool in_signal) {
   switch (e.kind) {
@@ -149,8 +155,7 @@ std::size_t depth() { return g_top.load(); }
 void push_write(int fd, std::string_view bytes) {
   Entry* e = push(Kind::Write);
   e->fd = fd;
-  e->len = static_cast<uint8_t>(std::min<std::size_t>(bytes.size(), sizeof e->bytes));
-  if (e->len) std::memcpy(e->bytes, bytes.data(), e->len);
+  set_bytes(*e, bytes);
   commit();
 }
 
@@ -173,8 +178,7 @@ void push_call(void (*orderly)(void*), void* arg, int fd, std::string_view fallb
   e->orderly = orderly;
   e->arg = arg;
   e->fd = fd;
-  e->len = static_cast<uint8_t>(std::min<std::size_t>(fallback.size(), sizeof e->bytes));
-  if (e->len) std::memcpy(e->bytes, fallback.data(), e->len);
+  set_bytes(*e, fallback);
   commit();
 }
 

@@ -56,10 +56,10 @@ int run(pc::Machine& machine) {
   OptionFlags options("1111");
   lib.formdlg(s, options);
   if (!s.ok()) return 1;
-  set_key(lib, 0x48, true, kPrevious);  // Cursor up
-  set_key(lib, 0x50, true, kNext);      // Cursor down
-  set_key(lib, 9, false, kNext);        // Tab
-  set_key(lib, 0x2D, true, kQuit);      // Alt+X
+  set_key(lib, pc::scan::kUp, true, kPrevious);
+  set_key(lib, pc::scan::kDown, true, kNext);
+  set_key(lib, 9, false, kNext);    // Tab
+  set_key(lib, 0x2D, true, kQuit);  // Alt+X
 
   std::vector<uint8_t> mask = demo_mask();
   Position window("0101");

@@ -329,23 +329,6 @@ void Renderer::draw_object(const Record& rec, std::span<const uint8_t> mask, int
   }
 }
 
-void Renderer::draw_record(const Record& rec, std::span<const uint8_t> mask, int row0, int col0) {
-  switch (rec.kind) {
-    case RecordKind::Colour:
-      set_colour(rec.attr);
-      break;
-    case RecordKind::Box:
-      draw_box(row0 + rec.row, col0 + rec.col, rec.height, rec.width, rec.frame, rec.box_flags);
-      break;
-    case RecordKind::Text:
-      write_text(row0 + rec.row, col0 + rec.col, mask.subspan(rec.content_at, rec.content_len), st_.colour);
-      break;
-    default:
-      draw_object(rec, mask, row0 + rec.row, col0 + rec.col);
-      break;
-  }
-}
-
 void Renderer::hide_page() {
   if (!st_.text_buffer) return;
   pc::Display& d = m_.display();

@@ -59,9 +59,6 @@ class Renderer {
   // A field, check box or button at its absolute cell in the current colour
   // (buttons raised).
   void draw_object(const Record& object, std::span<const uint8_t> mask, int row, int col);
-  // Any record at window offsets (row0, col0) = window position - 1:
-  // colour records set the current colour, the end marker draws nothing.
-  void draw_record(const Record& rec, std::span<const uint8_t> mask, int row0, int col0);
 
   // The off-screen drawing page: page 1 shows a copy while page 0 is drawn.
   void hide_page();

@@ -183,14 +183,6 @@ uint8_t Renderer::attr_at(int cell) const {
   return page0_[(cell - 1) * 2 + 1];
 }
 
-void Renderer::read_run(int cell, int count) {
-  count = std::clamp(count, 0, kLineCells);
-  for (int i = 0; i < count; ++i) {
-    chars[i] = char_at(cell + i);
-    attrs[i] = attr_at(cell + i);
-  }
-}
-
 void Renderer::write_text(int row, int col, std::span<const uint8_t> text, uint8_t attr) {
   put_run(cell_number(row, col), text.data(), nullptr, attr, static_cast<int>(std::min(text.size(), std::size_t{80})));
 }

@@ -41,8 +41,6 @@ class Renderer {
   void write_run(int cell, int count);
   // The same from caller buffers (of at least `count` bytes each).
   void write_run(int cell, std::span<const uint8_t> chars, std::span<const uint8_t> attrs);
-  // Reads `count` (at most 80) cells of page 0 into the line buffers.
-  void read_run(int cell, int count);
   uint8_t char_at(int cell) const;
   uint8_t attr_at(int cell) const;
   // Writes text (at most 80 characters shown) at a cell in one attribute.

@@ -32,11 +32,6 @@ constexpr int kFirstEnding = 256;
 
 constexpr int kExtended = 256;  // key code of an extended key: 256 + scan code
 
-// The key code of a (character code, scan code) pair as the keyboard delivers it.
-constexpr int key_code_of(uint8_t ch, uint8_t scan) {
-  if (ch == 0 || (ch == 0xE0 && scan != 0)) return kExtended + scan;
-  return ch;
-}
 // Whether the pair is read in two steps (character code first, then the scan code).
 constexpr bool is_extended(uint8_t ch, uint8_t scan) { return ch == 0 || (ch == 0xE0 && scan != 0); }
 

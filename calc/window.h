@@ -44,7 +44,6 @@ class Window {
   const Engine& engine() const { return engine_; }
   // The window position as zone 02 keeps it.
   fd::Position position() const { return adapter_.zone(2).position; }
-  bool button_pressed() const { return button_down_; }
 
  private:
   // What one cycle's input asks for.

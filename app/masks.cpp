@@ -238,18 +238,12 @@ std::vector<uint8_t> ueber3() {
   return m.end();
 }
 
-std::string rule(int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += "─";
-  return s;
-}
-
 std::vector<uint8_t> druck_fehl() {
   MaskBuilder m(14, 44, 0x5F, 0x4E, kSingleFrame);
   m.colour(0x4E)
       .text(3, 16, "A C H T U N G !")
       .text(5, 13, "D R U C K F E H L E R")
-      .text(6, 4, rule(38))
+      .text(6, 4, fd::horizontal_rule(38))
       .text(7, 4, "Ihr Drucker ist nicht betriebsbereit !")
       .text(9, 13, "Nochmals versuchen ?")
       .colour(0x4E)
@@ -265,7 +259,7 @@ std::vector<uint8_t> druckmaske() {
   MaskBuilder m(14, 44, 0x4F, 0x90, kSingleFrame);
   m.colour(0x9F)
       .text(3, 8, " D R U C K  -  M A N A G E R")
-      .text(5, 3, rule(40))
+      .text(5, 3, fd::horizontal_rule(40))
       .text(8, 5, "Ihre Berechnung wird soeben gedruckt.")
       .text(11, 9, "Bitte haben Sie etwas Geduld!");
   return m.end();

@@ -76,12 +76,9 @@ std::vector<uint8_t> fdchelp() {
       {14, "\"F9\"", "Rechner nach rechts"},
       {15, "\"F10\"", "Rechner nach links"},
   }};
-  std::string rule;
-  for (int i = 0; i < 42; ++i) rule += "─";
-
   MaskBuilder m(20, 44, 0xCF, 0x19, kSingleFrame);
   m.colour(0x19)
-      .text(3, 2, rule)
+      .text(3, 2, fd::horizontal_rule(42))
       .colour(0x09)
       .colour(0x1E)
       .text(2, 8, "Die Funktionen des Rechners:")

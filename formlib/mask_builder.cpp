@@ -224,6 +224,12 @@ std::vector<uint8_t> MaskBuilder::end() {
   return std::move(bytes_);
 }
 
+std::string horizontal_rule(int cells) {
+  std::string line;
+  for (int i = 0; i < cells; ++i) line += "─";
+  return line;
+}
+
 void MaskCatalogue::add(std::string_view name, std::vector<uint8_t> image) {
   if (name.empty() || name.size() > kNameLength)
     throw MaskError("mask name " + quoted(name) + " not 1..12 characters");

@@ -85,6 +85,9 @@ class MaskBuilder {
 // UTF-8 to code page 437; throws MaskError for a character the code page lacks.
 std::string mask_text(std::string_view utf8);
 
+// A single horizontal line `cells` wide (UTF-8), for a text record.
+std::string horizontal_rule(int cells);
+
 // Built-in masks of one module by name. Names are at most 12 characters and
 // are compared over all 12, shorter ones padded with spaces.
 class MaskCatalogue {

@@ -1,5 +1,7 @@
 #include "platform/keyboard.h"
 
+#include <array>
+
 namespace pc {
 
 namespace {
@@ -16,7 +18,8 @@ uint8_t letter_scan(char letter) {
   return 0;
 }
 
-uint8_t scan_code_for(uint8_t ch) {
+namespace {
+uint8_t compute_scan_code(uint8_t ch) {
   if (uint8_t s = letter_scan(static_cast<char>(ch))) return s;
   if (ch >= '1' && ch <= '9') return static_cast<uint8_t>(0x02 + (ch - '1'));
   switch (ch) {
@@ -42,6 +45,17 @@ uint8_t scan_code_for(uint8_t ch) {
     case ' ': return 0x39;
     default: return 0;
   }
+}
+}  // namespace
+
+// Scripted typing and the terminal decoder ask for every character.
+uint8_t scan_code_for(uint8_t ch) {
+  static const auto table = [] {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) t[c] = compute_scan_code(static_cast<uint8_t>(c));
+    return t;
+  }();
+  return table[ch];
 }
 
 bool Keyboard::push(const Key& key) {

@@ -1,5 +1,7 @@
 // fduserentry: edits one named object of a mask that is on the screen.
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "formlib/entry_cursor.h"
 #include "formlib/entry_text.h"
@@ -14,9 +16,15 @@ namespace {
 
 // Names compare as 256 characters, the record's padded with blanks.
 bool name_matches(std::span<const uint8_t> mask, const Record& rec, const ObjectName& name) {
+  static constexpr auto kBlanks = [] {
+    std::array<uint8_t, ObjectName::size()> b{};
+    b.fill(' ');
+    return b;
+  }();
   const std::span<const uint8_t> wanted = name.bytes();
-  if (!std::equal(wanted.begin(), wanted.begin() + rec.name_len, mask.begin() + rec.name_at)) return false;
-  return std::all_of(wanted.begin() + rec.name_len, wanted.end(), [](uint8_t c) { return c == ' '; });
+  const std::size_t n = rec.name_len;
+  if (std::memcmp(wanted.data(), mask.data() + rec.name_at, n) != 0) return false;
+  return std::memcmp(wanted.data() + n, kBlanks.data(), wanted.size() - n) == 0;
 }
 
 bool is_editable(const Record& rec) {

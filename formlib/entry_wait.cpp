@@ -45,19 +45,17 @@ WaitEvent wait_event(FormLibrary& lib, const WaitOptions& options, Position& mou
       }
       if (use_mouse) {
         const uint8_t held = mouse.buttons();
-        const Position cell(mouse.y() / kPixelsPerCell + 1, mouse.x() / kPixelsPerCell + 1);
         const bool before = st.mouse.buttons != 0;
-        if (!held && before) {
-          ev.status.set("15");
-        } else if (held && !before) {
-          ev.status.set("11");
-        } else if (held && before && cell.value() != mouse_position.value()) {
-          ev.status.set("13");
-        }
-        if (ev.status == "15" || ev.status == "11" || ev.status == "13") {
-          if (ev.status != "13") st.mouse.buttons = held;
-          mouse_position = cell;
-          event = true;
+        // The cell is only needed for an event: most polls see no button at all.
+        if (held || before) {
+          const Position cell(mouse.y() / kPixelsPerCell + 1, mouse.x() / kPixelsPerCell + 1);
+          const char* code = !held ? "15" : !before ? "11" : cell.value() != mouse_position.value() ? "13" : nullptr;
+          if (code) {
+            ev.status.set(code);
+            if (!held || !before) st.mouse.buttons = held;  // a move keeps them
+            mouse_position = cell;
+            event = true;
+          }
         }
       }
     }

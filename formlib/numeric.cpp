@@ -14,22 +14,6 @@ uint64_t magnitude(int64_t v) {
   return u % static_cast<uint64_t>(kNumberModulus);
 }
 
-// The 18 digits of |v|, most significant first, and the index of the first
-// non-zero one (18 for zero).
-struct Digits18 {
-  std::array<char, 18> d{};
-  int first = 18;
-};
-
-Digits18 digits_of(int64_t v) {
-  Digits18 r;
-  r.d.fill('0');
-  int i = 18;
-  for (uint64_t u = magnitude(v); u != 0; u /= 10) r.d[--i] = static_cast<char>('0' + u % 10);
-  r.first = i;
-  return r;
-}
-
 }  // namespace
 
 ContentNumber read_number(std::span<const uint8_t> content) {
@@ -43,7 +27,9 @@ ContentNumber read_number(std::span<const uint8_t> content) {
       negative = true;
     } else if (c >= '0' && c <= '9') {
       if (c == '0' && r.significant == 0) continue;
-      value = (value * 10 + (c - '0')) % static_cast<uint64_t>(kNumberModulus);
+      // Below 10^18 before, below 2^64 after: only the 19th digit needs the cut.
+      value = value * 10 + (c - '0');
+      if (value >= static_cast<uint64_t>(kNumberModulus)) value %= static_cast<uint64_t>(kNumberModulus);
       ++r.significant;
     }
   }
@@ -52,21 +38,19 @@ ContentNumber read_number(std::span<const uint8_t> content) {
 }
 
 void write_number(int64_t value, std::span<uint8_t> content, bool is_signed) {
-  Digits18 dg = digits_of(value);
-  std::array<uint8_t, 19> layout;
-  layout[0] = ' ';
-  int shown_from = std::min(dg.first, 17);  // the last digit is always shown
-  std::fill_n(layout.begin() + 1, shown_from, ' ');
-  std::copy(dg.d.begin() + shown_from, dg.d.end(), layout.begin() + 1 + shown_from);
-  bool negative = value < 0 && dg.first < 18;
-  if (negative) layout[shown_from] = '-';  // the cell before the first digit
-
-  std::size_t L = content.size();
-  for (std::size_t i = 0; i < L; ++i) {
-    // Content position i takes layout position 19 - L + i; wider fields get blanks first.
-    std::ptrdiff_t src = static_cast<std::ptrdiff_t>(19) - static_cast<std::ptrdiff_t>(L) + static_cast<std::ptrdiff_t>(i);
-    content[i] = src < 0 ? ' ' : layout[static_cast<std::size_t>(src)];
-  }
+  // Right to left: the digits (at least one), "-" before them, blanks; a
+  // field narrower than the number keeps its last digits.
+  uint64_t u = magnitude(value);
+  const bool negative = value < 0 && u != 0;
+  std::ptrdiff_t i = static_cast<std::ptrdiff_t>(content.size());
+  do {
+    if (i == 0) break;
+    content[static_cast<std::size_t>(--i)] = static_cast<uint8_t>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  if (negative && i > 0) content[static_cast<std::size_t>(--i)] = '-';
+  std::fill_n(content.begin(), i, ' ');
+  const std::size_t L = content.size();
   if (is_signed && L > 0 && content[0] >= '0' && content[0] <= '9') content[0] = negative ? '-' : '+';
 }
 
@@ -80,37 +64,57 @@ int group_count(int L, uint8_t numeric_flags) {
 uint8_t group_separator(uint8_t decimal_separator) { return decimal_separator == '.' ? ',' : '.'; }
 
 int display_integer(int64_t value, int L, uint8_t numeric_flags, uint8_t decimal_separator, std::span<char> out) {
-  Digits18 dg = digits_of(value);
-  bool negative = value < 0 && dg.first < 18;
-  bool grouped = numeric_flags & num_flag::kGrouped;
-  bool blank_zero = numeric_flags & num_flag::kBlankWhenZero;
-  bool show_sign = !blank_zero && (numeric_flags & num_flag::kShowSign);
+  uint64_t u = magnitude(value);
+  const bool negative = value < 0 && u != 0;
+  const bool grouped = numeric_flags & num_flag::kGrouped;
+  const bool blank_zero = numeric_flags & num_flag::kBlankWhenZero;
+  const bool show_sign = !blank_zero && (numeric_flags & num_flag::kShowSign);
+  const char group_sep = static_cast<char>(group_separator(decimal_separator));
 
-  // Edited form: a lead cell, then the 18 digits with separators between groups.
-  // Digit i stands at 1 + i, plus one cell for each group separator before it (i / 3).
-  std::array<char, 24> e;
-  auto at = [grouped](int i) { return 1 + i + (grouped ? i / 3 : 0); };
+  // The edited form: a lead cell, then the 18 digits with a separator
+  // between groups of three; digit i stands at 1 + i (+ i / 3 grouped).
+  // Leading zeros are blanked (the last digit stays unless zero is blank)
+  // and "-" stands before the first digit, unless the sign is always shown.
+  // The shown cells are its last `width`, blanks in front when it is
+  // shorter. It is built from the right and only as far as the cells shown
+  // reach: this runs for every key typed into a number.
   const int n = grouped ? 24 : 19;
-  e.fill(static_cast<char>(group_separator(decimal_separator)));
-  e[0] = ' ';
-  // Whole groups of three at a time: this runs for every key typed into a number.
-  for (int g = 0; g < 6; ++g) std::copy_n(dg.d.begin() + 3 * g, 3, e.begin() + at(3 * g));
-  if (show_sign) {
-    e[0] = negative ? '-' : '+';
-  } else {
-    int shown_from = blank_zero ? dg.first : std::min(dg.first, 17);
-    int first_cell = shown_from < 18 ? at(shown_from) : n;
-    for (int i = 1; i < first_cell; ++i) e[i] = ' ';
-    if (negative) e[first_cell - 1] = '-';
-  }
+  const int width = std::max(L + group_count(L, numeric_flags), 0);
+  const int count = std::min(width, static_cast<int>(out.size()));
+  const int offset = n - width;  // out[k] shows e[offset + k]
+  const int blanks = std::min(count, std::max(-offset, 0));
+  for (int k = 0; k < blanks; ++k) out[static_cast<std::size_t>(k)] = ' ';
+  const char sign = negative ? '-' : '+';
+  const int lo = std::max(offset + blanks, 1);  // the lowest cell of e shown but the lead
+  // Cell j of e into out, when shown.
+  auto put = [&](int j, char c) {
+    const int k = j - offset;
+    if (k >= blanks && k < count) out[static_cast<std::size_t>(k)] = c;
+  };
 
-  int width = std::max(L + group_count(L, numeric_flags), 0);
-  int count = std::min(width, static_cast<int>(out.size()));
-  for (int i = 0; i < count; ++i) {
-    int src = n - width + i;
-    out[i] = src >= 0 ? e[src] : ' ';
+  const int min_digits = show_sign ? 18 : blank_zero ? 0 : 1;
+  int j = n - 1;
+  int in_group = 0, emitted = 0;
+  for (; j >= lo; --j) {
+    if (u == 0 && emitted >= min_digits) break;
+    if (grouped && in_group == 3) {
+      put(j, group_sep);
+      in_group = 0;
+      continue;
+    }
+    put(j, static_cast<char>('0' + u % 10));
+    u /= 10;
+    ++in_group;
+    ++emitted;
   }
-  if (show_sign && (numeric_flags & num_flag::kSigned) && count > 0) out[0] = e[0];
+  // Below the first digit (e[j + 1] when the digits ran out): blanks, "-"
+  // next to it, the lead cell.
+  const bool minus_in_lead = negative && !show_sign && j == 0;
+  for (int k = j; k >= lo; --k) put(k, ' ');
+  if (negative && !show_sign && j >= lo) put(j, '-');
+  const char lead = show_sign ? sign : minus_in_lead ? '-' : ' ';
+  put(0, lead);
+  if (show_sign && (numeric_flags & num_flag::kSigned) && count > 0) out[0] = sign;
   return width;
 }
 

@@ -70,7 +70,7 @@ class Entry {
 
 Entry::Next Entry::wait(const CursorPlace& place, WaitEvent& ev, int& value, bool repainted) {
   show_text_cursor(lib_, place);
-  ev = wait_event(lib_, options_, mouse_position_);
+  wait_event(lib_, options_, mouse_position_, ev);
   const Next next = decide(ev, value);
   if (next == Next::End || !repainted || !lib_.state().direct_output) remove_text_cursor(lib_, place);
   return next;
@@ -169,8 +169,8 @@ void Entry::numeric_field() {
     lib_.render().write_text(row_, col_, edit.shown(), colour_);
     WaitEvent ev;
     int value = 0;
-    if (wait({row_, col_, edit.width(), edit.cursor_cell()}, ev, value, edit.cursor_cell() < kLineCells) ==
-        Next::End) {
+    const int cursor = edit.cursor_cell();
+    if (wait({row_, col_, edit.width(), cursor}, ev, value, cursor < kLineCells) == Next::End) {
       // Nothing changed since the field was drawn: only a left-aligned
       // number (or a separator stored unlike the record's) looks different
       // outside the entry.

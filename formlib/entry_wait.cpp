@@ -18,7 +18,7 @@ void reveal_hidden_screen(FormLibrary& lib) {
   lib.state().hidden = false;
 }
 
-WaitEvent wait_event(FormLibrary& lib, const WaitOptions& options, Position& mouse_position) {
+void wait_event(FormLibrary& lib, const WaitOptions& options, Position& mouse_position, WaitEvent& ev) {
   pc::Machine& machine = lib.machine();
   LibraryState& st = lib.state();
   pc::Keyboard& keyboard = machine.keyboard();
@@ -27,13 +27,17 @@ WaitEvent wait_event(FormLibrary& lib, const WaitOptions& options, Position& mou
   const uint64_t limit = options.wait_limit > 0 ? static_cast<uint64_t>(options.wait_limit) : 0;
 
   // The limit is measured on the monotonic clock, so a wait across midnight
-  // lasts as long as any other.
-  const uint64_t start = machine.ticks();
+  // lasts as long as any other. Without a limit or a blink nothing is timed.
+  const uint64_t start = limit || options.blink ? machine.ticks() : 0;
   uint64_t blink_at = start + kBlinkInterval;
   bool pending = false;  // the first step of an extended key was read
 
   if (use_mouse) mouse.show_pointer();
-  WaitEvent ev;
+  // Field by field: a whole temporary copied over stalls on every key.
+  ev.status.set("00");
+  ev.key_code = 0;
+  ev.ch = 0;
+  ev.shift = ev.overwrite = false;
   for (;;) {
     bool key = pending;
     bool event = false;
@@ -101,7 +105,6 @@ WaitEvent wait_event(FormLibrary& lib, const WaitOptions& options, Position& mou
     machine.wait(deadline);
   }
   if (use_mouse) mouse.hide_pointer();
-  return ev;
 }
 
 }  // namespace fd

@@ -35,8 +35,10 @@ constexpr int kBlinkInterval = 25;
 
 // Waits for one key or event. `mouse_position` is the last reported cell on
 // input (a move to another cell with a button held is an event) and the
-// event's cell on output.
-WaitEvent wait_event(FormLibrary& lib, const WaitOptions& options, Position& mouse_position);
+// event's cell on output. The event is stored into `ev` field by field (a
+// small struct put together in bytes and handed back in registers stalls
+// the caller's loads on every key).
+void wait_event(FormLibrary& lib, const WaitOptions& options, Position& mouse_position, WaitEvent& ev);
 
 // Shows the drawing page again when fdhidescreen left it hidden.
 void reveal_hidden_screen(FormLibrary& lib);

@@ -52,7 +52,8 @@ void FormLibrary::fdgetkey(Status& status, const WaitLimit& wait_limit, KeyChar&
   WaitOptions options;
   options.wait_limit = static_cast<int>(wait_limit.value());
   options.keep_insert_mode = true;
-  WaitEvent ev = wait_event(*this, options, mouse_position);
+  WaitEvent ev;
+  wait_event(*this, options, mouse_position, ev);
   if (!ev.status.ok()) {
     status = ev.status;
     return;

@@ -37,21 +37,31 @@ ContentNumber read_number(std::span<const uint8_t> content) {
   return r;
 }
 
-void write_number(int64_t value, std::span<uint8_t> content, bool is_signed) {
+ContentNumber write_number(int64_t value, std::span<uint8_t> content, bool is_signed) {
   // Right to left: the digits (at least one), "-" before them, blanks; a
   // field narrower than the number keeps its last digits.
-  uint64_t u = magnitude(value);
+  const uint64_t magnitude_written = magnitude(value);
+  uint64_t u = magnitude_written;
   const bool negative = value < 0 && u != 0;
   std::ptrdiff_t i = static_cast<std::ptrdiff_t>(content.size());
+  int digits = 0;
   do {
     if (i == 0) break;
     content[static_cast<std::size_t>(--i)] = static_cast<uint8_t>('0' + u % 10);
     u /= 10;
+    ++digits;
   } while (u != 0);
+  // With a cell to spare in front, the number reads back as written.
+  const bool whole = u == 0 && i > 0;
   if (negative && i > 0) content[static_cast<std::size_t>(--i)] = '-';
-  std::fill_n(content.begin(), i, ' ');
+  for (std::ptrdiff_t k = 0; k < i; ++k) content[static_cast<std::size_t>(k)] = ' ';
   const std::size_t L = content.size();
   if (is_signed && L > 0 && content[0] >= '0' && content[0] <= '9') content[0] = negative ? '-' : '+';
+  if (!whole) return read_number(content);
+  ContentNumber r;
+  r.value = negative ? -static_cast<int64_t>(magnitude_written) : static_cast<int64_t>(magnitude_written);
+  r.significant = magnitude_written == 0 ? 0 : digits;
+  return r;
 }
 
 int group_count(int L, uint8_t numeric_flags) {

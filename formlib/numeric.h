@@ -24,8 +24,9 @@ ContentNumber read_number(std::span<const uint8_t> content);
 // Writes `value` right-aligned into the content (its length is L), as the
 // last L characters of blank + 18 digits with leading zeros blanked and "-"
 // before the first digit. A signed field whose first character is a digit
-// gets the sign there instead.
-void write_number(int64_t value, std::span<uint8_t> content, bool is_signed);
+// gets the sign there instead. Answers what read_number gives for the
+// content written.
+ContentNumber write_number(int64_t value, std::span<uint8_t> content, bool is_signed);
 
 // Group separators shown within an integer part of L positions.
 int group_count(int L, uint8_t numeric_flags);

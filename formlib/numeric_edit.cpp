@@ -32,7 +32,10 @@ int NumericEdit::first_digit_position() const {
 }
 
 void NumericEdit::prepare() {
-  num_ = read_number(f_.integer);
+  if (!num_read_) {
+    num_ = read_number(f_.integer);
+    num_read_ = true;
+  }
   if (part_ == Part::Integer) {
     p_ = std::clamp(p_, first_digit_position(), f_.L() + 1);
   } else {
@@ -41,7 +44,7 @@ void NumericEdit::prepare() {
   lay_out();
 }
 
-void NumericEdit::rewrite() { write_number(read_number(f_.integer).value, f_.integer, f_.is_signed()); }
+void NumericEdit::rewrite() { num_ = write_number(read_number(f_.integer).value, f_.integer, f_.is_signed()); }
 
 void NumericEdit::blank(int from, int to) {
   for (int i = std::max(from, 1); i <= std::min(to, f_.L()); ++i) f_.integer[i - 1] = ' ';
@@ -71,13 +74,13 @@ NumericResult NumericEdit::integer_key(int value, uint8_t ch) {
           } else {
             int64_t d = ch - '0';
             int64_t v = num.value < 0 ? -(-num.value * 10 + d) : num.value * 10 + d;
-            write_number(v, f_.integer, f_.is_signed());
+            num_ = write_number(v, f_.integer, f_.is_signed());
           }
         }
       } else if (ch == '+') {
-        write_number(num_.value < 0 ? -num_.value : num_.value, f_.integer, f_.is_signed());
+        num_ = write_number(num_.value < 0 ? -num_.value : num_.value, f_.integer, f_.is_signed());
       } else if (ch == '-') {
-        write_number(f_.is_signed() && num_.value > 0 ? -num_.value : num_.value, f_.integer, f_.is_signed());
+        num_ = write_number(f_.is_signed() && num_.value > 0 ? -num_.value : num_.value, f_.integer, f_.is_signed());
       } else if (ch == f_.separator) {
         blank(p_, L);
         rewrite();
@@ -163,8 +166,8 @@ NumericResult NumericEdit::decimal_key(int value, uint8_t ch) {
         q_ = 1;
       } else if (ch == '+' || ch == '-') {
         const int64_t v = num_.value;
-        if (ch == '+' && v < 0) write_number(-v, f_.integer, f_.is_signed());
-        if (ch == '-' && f_.is_signed() && v > 0) write_number(-v, f_.integer, f_.is_signed());
+        if (ch == '+' && v < 0) num_ = write_number(-v, f_.integer, f_.is_signed());
+        if (ch == '-' && f_.is_signed() && v > 0) num_ = write_number(-v, f_.integer, f_.is_signed());
       } else {
         r.bell = true;
       }

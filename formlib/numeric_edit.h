@@ -40,7 +40,9 @@ class NumericEdit {
       : f_(field), g_(group_count(f_.L(), f_.flags)), width_(f_.L() + g_ + (f_.decimal ? 1 + f_.D() : 0)) {}
 
   // Before each wait (and so before key(), shown() and cursor_cell()): reads
-  // the number and keeps the cursor on the first digit position or behind it.
+  // the number (once: the edits keep it since, being the only ones to change
+  // the field meanwhile) and keeps the cursor on the first digit position or
+  // behind it.
   void prepare();
   // Applies key-table `value` (an editing action, or 0 for the character `ch`).
   NumericResult key(int value, uint8_t ch);
@@ -70,7 +72,8 @@ class NumericEdit {
   NumericField f_;
   int g_;      // group separators in the integer part
   int width_;
-  ContentNumber num_;  // the content as of the last prepare()
+  ContentNumber num_;  // the integer content as read
+  bool num_read_ = false;
   Part part_ = Part::Integer;
   int p_ = 1;  // 1..L+1
   int q_ = 1;  // 1..D+1

@@ -84,6 +84,11 @@ struct TextFile::Impl {
   std::filesystem::path target;
   std::filesystem::path temp;
   bool write_error = false;
+  int error = 0;  // errno of the first failure
+
+  void note(int e) {
+    if (error == 0) error = e ? e : EIO;
+  }
 
   ~Impl() {
     if (fd >= 0) ::close(fd);
@@ -103,14 +108,20 @@ struct TextFile::Impl {
     do n = ::read(fd, buffer.data() + old, kReadChunk);
     while (n < 0 && errno == EINTR);
     buffer.resize(old + static_cast<std::size_t>(n > 0 ? n : 0));
-    if (n < 0) read_error = true;
+    if (n < 0) {
+      read_error = true;
+      note(errno);
+    }
     if (n == 0) at_end = true;
     return n > 0;
   }
 
   bool flush() {
     if (write_error) return false;
-    if (!write_all(fd, buffer.data(), buffer.size())) write_error = true;
+    if (!write_all(fd, buffer.data(), buffer.size())) {
+      write_error = true;
+      note(errno);
+    }
     buffer.clear();
     return !write_error;
   }
@@ -123,20 +134,31 @@ struct TextFile::Impl {
       int e = injected(SaveStep::Fsync);
       if (e) errno = e;
       ok = !e && ::fsync(fd) == 0;
+      if (!ok) note(errno);
     }
     int e = injected(SaveStep::Close);
     // close() is not retried on EINTR: the descriptor is gone either way.
-    if (::close(fd) != 0 || e) ok = false;
+    if (::close(fd) != 0 || e) {
+      if (ok) note(e ? e : errno);
+      ok = false;
+    }
     fd = -1;
     if (!ok) return file_status::kWriteFailed;
     e = injected(SaveStep::Rename);
-    if (e || ::rename(temp.c_str(), target.c_str()) != 0) return file_status::kWriteFailed;
+    if (e || ::rename(temp.c_str(), target.c_str()) != 0) {
+      note(e ? e : errno);
+      return file_status::kWriteFailed;
+    }
     temp.clear();
     // The rename is only durable once the directory is on disk too.
     int dir = open_directory_of(target);
-    if (dir < 0) return file_status::kPermanent;
+    if (dir < 0) {
+      note(errno);
+      return file_status::kPermanent;
+    }
     e = injected(SaveStep::SyncDirectory);
     bool synced = !e && (::fsync(dir) == 0 || errno == EINVAL);
+    if (!synced) note(e ? e : errno);
     ::close(dir);
     return synced ? file_status::kOk : file_status::kPermanent;
   }
@@ -145,15 +167,24 @@ struct TextFile::Impl {
 TextFile::~TextFile() { delete impl_; }
 bool TextFile::is_open() const { return impl_ != nullptr; }
 
+FileStatus TextFile::failure(FileStatus status, int error) {
+  error_ = error ? error : EIO;
+  return status;
+}
+
 FileStatus TextFile::open_input(std::string_view name) {
-  if (impl_) return file_status::kOther;
+  if (impl_) return failure(file_status::kOther, EBUSY);
   std::filesystem::path p = dir_ / std::string(name);
   int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? file_status::kNotFound : file_status::kPermanent;
+  if (fd < 0) {
+    const int e = errno;
+    return failure(e == ENOENT || e == ENOTDIR ? file_status::kNotFound : file_status::kPermanent, e);
+  }
   struct stat st;
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const int e = S_ISDIR(st.st_mode) ? EISDIR : errno;
     ::close(fd);
-    return file_status::kPermanent;
+    return failure(file_status::kPermanent, e);
   }
   impl_ = new Impl;
   impl_->fd = fd;
@@ -161,13 +192,14 @@ FileStatus TextFile::open_input(std::string_view name) {
 }
 
 FileStatus TextFile::open_output(std::string_view name) {
-  if (impl_) return file_status::kOther;
+  if (impl_) return failure(file_status::kOther, EBUSY);
   std::filesystem::path target = resolve_links(dir_ / std::string(name));
   struct stat old;
   bool has_old = ::stat(target.c_str(), &old) == 0;
-  if (has_old && !S_ISREG(old.st_mode)) return file_status::kPermanent;
+  if (has_old && !S_ISREG(old.st_mode)) return failure(file_status::kPermanent, S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
   // The rename needs only the directory: a file the user may not write stays unwritten.
-  if (has_old && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return file_status::kPermanent;
+  if (has_old && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+    return failure(file_status::kPermanent, errno);
 
   // The temporary file lives beside the target so that the rename stays
   // within one file system; O_EXCL never reuses a file someone else made.
@@ -179,11 +211,12 @@ FileStatus TextFile::open_output(std::string_view name) {
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) return file_status::kPermanent;
+  if (fd < 0) return failure(file_status::kPermanent, errno);
   if (has_old && ::fchmod(fd, old.st_mode & 07777) != 0) {
+    const int e = errno;
     ::close(fd);
     ::unlink(temp.c_str());
-    return file_status::kPermanent;
+    return failure(file_status::kPermanent, e);
   }
   impl_ = new Impl;
   impl_->fd = fd;
@@ -194,7 +227,7 @@ FileStatus TextFile::open_output(std::string_view name) {
 }
 
 FileStatus TextFile::read_line(std::string& line) {
-  if (!impl_ || impl_->output) return file_status::kNotOpen;
+  if (!impl_ || impl_->output) return failure(file_status::kNotOpen, EBADF);
   Impl& f = *impl_;
   std::size_t scanned = f.pos;
   for (;;) {
@@ -208,7 +241,7 @@ FileStatus TextFile::read_line(std::string& line) {
     scanned = f.buffer.size() - f.pos;  // relative: fill() moves the rest to the front
     if (!f.fill()) break;
   }
-  if (f.read_error) return file_status::kPermanent;
+  if (f.read_error) return failure(file_status::kPermanent, f.error);
   if (f.pos >= f.buffer.size()) return file_status::kEof;
   // A last line without its line end still counts.
   std::size_t end = f.buffer.size();
@@ -219,19 +252,22 @@ FileStatus TextFile::read_line(std::string& line) {
 }
 
 FileStatus TextFile::write_line(std::string_view text) {
-  if (!impl_ || !impl_->output) return file_status::kNotOpen;
+  if (!impl_ || !impl_->output) return failure(file_status::kNotOpen, EBADF);
   Impl& f = *impl_;
-  if (f.write_error) return file_status::kWriteFailed;
+  if (f.write_error) return failure(file_status::kWriteFailed, f.error);
   f.buffer.append(text);
   f.buffer += "\r\n";
-  if (f.buffer.size() >= kWriteChunk && !f.flush()) return file_status::kWriteFailed;
+  if (f.buffer.size() >= kWriteChunk && !f.flush()) return failure(file_status::kWriteFailed, f.error);
   return file_status::kOk;
 }
 
 FileStatus TextFile::close() {
-  if (!impl_) return file_status::kNotOpen;
+  if (!impl_) return failure(file_status::kNotOpen, EBADF);
   FileStatus result = file_status::kOk;
-  if (impl_->output) result = impl_->commit();
+  if (impl_->output) {
+    result = impl_->commit();
+    if (!result.ok()) failure(result, impl_->error);
+  }
   delete impl_;  // removes a temporary file that was not renamed
   impl_ = nullptr;
   return result;

@@ -51,11 +51,15 @@ class TextFile {
   // For output: flush, fsync, rename over the target, fsync the directory.
   FileStatus close();
   bool is_open() const;
+  // The system error number of the last operation that failed, 0 when none did.
+  int error() const { return error_; }
 
  private:
   struct Impl;
+  FileStatus failure(FileStatus status, int error);
   std::filesystem::path dir_;
   Impl* impl_ = nullptr;
+  int error_ = 0;
 };
 
 // Steps of an output file's close, for fault injection in tests: a hook that

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/error_text.h"
+
 namespace pc {
 
 namespace {
@@ -127,6 +129,19 @@ void Machine::at_program_end(std::function<void()> hook) { exit_hooks_.push_back
 void Machine::end_program(int code) {
   run_exit_hooks();
   throw ProgramEnd{code};
+}
+
+std::string file_failure_text(FileOperation operation, std::string_view name, FileStatus status, int error) {
+  std::string text = "Die Datei " + std::string(name);
+  text += operation == FileOperation::Read ? " kann nicht gelesen werden: " : " kann nicht geschrieben werden: ";
+  text += error_text(error);
+  text += " (Dateistatus " + status.str() + ").";
+  return text;
+}
+
+void Machine::fail_file(FileOperation operation, std::string_view name, FileStatus status, int error) {
+  run_exit_hooks();
+  throw ProgramEnd{kFileFailureExitCode, file_failure_text(operation, name, status, error)};
 }
 
 void Machine::run_exit_hooks() {

@@ -64,9 +64,17 @@ class Host {
 };
 
 // Thrown to end the program with an exit code (the run-time's "end program").
+// A message (UTF-8) is for the user once the screen is given back.
 struct ProgramEnd {
-  int code = 0;
+  explicit ProgramEnd(int exit_code = 0, std::string text = {}) : code(exit_code), message(std::move(text)) {}
+  int code;
+  std::string message;
 };
+
+// Exit code of a program ended by a failed data file operation.
+inline constexpr int kFileFailureExitCode = 3;
+
+enum class FileOperation { Read, Write };
 
 class Machine {
  public:
@@ -122,6 +130,10 @@ class Machine {
   // (end_program, normal return through run_exit_hooks, or exit()).
   void at_program_end(std::function<void()> hook);
   [[noreturn]] void end_program(int code);
+  // The run-time's handling of a failed file operation: the program ends
+  // with kFileFailureExitCode and a message naming the file, what failed,
+  // the reason (`error` is the system error number) and the file status.
+  [[noreturn]] void fail_file(FileOperation operation, std::string_view name, FileStatus status, int error);
   void run_exit_hooks();
 
  private:
@@ -140,6 +152,9 @@ class Machine {
   std::string console_log_;
   uint64_t beeps_ = 0;
 };
+
+// "Die Datei NAME kann nicht gelesen werden: REASON (Dateistatus SS)." (UTF-8)
+std::string file_failure_text(FileOperation operation, std::string_view name, FileStatus status, int error);
 
 // Code page 437 upper case (umlauts included), as the country-aware DOS service gives it.
 uint8_t cp437_upper(uint8_t c);

@@ -391,7 +391,7 @@ int run_in_terminal(std::function<int(pc::Machine&)> program) {
   const char* no_color = std::getenv("NO_COLOR");
   options.no_color = no_color && *no_color;
   int code = 1;
-  std::string failure;
+  std::string failure, farewell;
   try {
     TerminalHost host(fd, fd, options);
     std::vector<std::string> env;
@@ -405,6 +405,7 @@ int run_in_terminal(std::function<int(pc::Machine&)> program) {
       code = program(machine);
     } catch (const pc::ProgramEnd& end) {
       code = end.code;
+      farewell = end.message;
     } catch (const std::exception& e) {
       failure = e.what();
     }
@@ -413,6 +414,7 @@ int run_in_terminal(std::function<int(pc::Machine&)> program) {
     failure = e.what();
   }
   // The terminal is restored here: messages go to the shell's screen.
+  if (!farewell.empty()) std::fprintf(stderr, "%s\n", farewell.c_str());
   if (!failure.empty()) {
     std::fprintf(stderr, "Programmfehler: %s\n", failure.c_str());
     code = 1;

@@ -1,0 +1,33 @@
+// The options every program answers the same way: --help prints its usage
+// and keys on standard output, --version the project's version, both with
+// exit code 0; an argument the program does not take is refused on standard
+// error with exit code 2.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pc {
+
+struct CommandLine {
+  std::string_view program;          // name in messages, e.g. "ueber"
+  std::string_view help;             // printed for --help (UTF-8, ends with a newline)
+  std::vector<std::string_view> flags;  // further options the program takes ("--menu")
+  bool operands = false;             // arguments not starting with "-" are the program's
+};
+
+struct Arguments {
+  std::vector<std::string> flags;     // the given flags of CommandLine::flags, in order
+  std::vector<std::string> operands;  // the rest, when the program takes operands
+  bool has(std::string_view flag) const;
+};
+
+// nullopt: go on with `args`; otherwise the program ends with this exit code.
+std::optional<int> read_command_line(int argc, const char* const* argv, const CommandLine& spec, Arguments& args,
+                                     std::ostream& out, std::ostream& err);
+std::optional<int> read_command_line(int argc, const char* const* argv, const CommandLine& spec, Arguments& args);
+
+}  // namespace pc

@@ -15,7 +15,7 @@ namespace pc {
 struct CommandLine {
   std::string_view program;          // name in messages, e.g. "ueber"
   std::string_view help;             // printed for --help (UTF-8, ends with a newline)
-  std::vector<std::string_view> flags;  // further options the program takes ("--menu")
+  std::vector<std::string_view> flags = {};  // further options the program takes ("--menu")
   bool operands = false;             // arguments not starting with "-" are the program's
 };
 

@@ -1,5 +1,30 @@
 // fdrech: the pop-up calculator on its own in this terminal.
 #include "calc/module.h"
+#include "platform/command_line.h"
 #include "platform/terminal/terminal_host.h"
 
-int main() { return term::run_in_terminal(calc::run_standalone); }
+namespace {
+
+constexpr const char* kHelp =
+    "Aufruf: fdrech [--help] [--version]\n"
+    "\n"
+    "Der Taschenrechner allein: Grundrechenarten, Prozent, Wurzel und ein Speicher,\n"
+    "10 Vorkomma- und 8 Nachkommastellen.\n"
+    "\n"
+    "Tasten:\n"
+    "  0-9 ,             Ziffern, Dezimalkomma\n"
+    "  + - * /           Rechenart\n"
+    "  Enter oder =      Ergebnis\n"
+    "  W  P  C           Wurzel, Prozent, L\u00f6schen\n"
+    "  F5 F6 F7 F8       MC, MR, M-, M+\n"
+    "  F3 F4 F9 F10      Fenster verschieben (oder am \u2194 ziehen)\n"
+    "  F1                Hilfe\n"
+    "  Esc oder ENDE     Schlie\u00dfen\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  pc::Arguments args;
+  if (auto code = pc::read_command_line(argc, argv, {.program = "fdrech", .help = kHelp}, args)) return *code;
+  return term::run_in_terminal(calc::run_standalone);
+}

@@ -1,12 +1,36 @@
 // formdemo: field entry in the terminal.
+#include "platform/command_line.h"
 #include "platform/terminal/terminal_host.h"
 #include "tools/formdemo/formdemo.h"
 #include "tools/formdemo/menu_demo.h"
 
-#include <string_view>
+namespace {
+
+constexpr const char* kHelp =
+    "Aufruf: formdemo [--menu] [--help] [--version]\n"
+    "\n"
+    "Ein Formular mit Textfeld, Zahl mit Vorzeichen, Betrag, Kontrollk\u00e4stchen,\n"
+    "Optionsfeldern und Schaltfl\u00e4chen zum Ausprobieren der Eingabe.\n"
+    "  --menu   stattdessen eine Men\u00fczeile mit Pull-down-Men\u00fcs\n"
+    "\n"
+    "Tasten:\n"
+    "  Enter, Tab, \u2193        n\u00e4chstes Feld\n"
+    "  \u2191                    voriges Feld\n"
+    "  Mausklick            Feld w\u00e4hlen, Schaltfl\u00e4che dr\u00fccken\n"
+    "  Einfg                Einf\u00fcgen/\u00dcberschreiben\n"
+    "  Umschalt+\u2190\u2192         markieren\n"
+    "  Strg+Einfg           kopieren\n"
+    "  Umschalt+Entf        ausschneiden\n"
+    "  Umschalt+Einfg       einf\u00fcgen\n"
+    "  Strg+R\u00fcck            Wort l\u00f6schen\n"
+    "  Alt+Buchstabe        Men\u00fc \u00f6ffnen (mit --menu)\n"
+    "  Alt+X                Ende\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  // formdemo --menu: the menu bar.
-  if (argc > 1 && std::string_view(argv[1]) == "--menu") return term::run_in_terminal(formdemo::run_menus);
-  return term::run_in_terminal(formdemo::run);
+  pc::Arguments args;
+  if (auto code = pc::read_command_line(argc, argv, {.program = "formdemo", .help = kHelp, .flags = {"--menu"}}, args))
+    return *code;
+  return term::run_in_terminal(args.has("--menu") ? formdemo::run_menus : formdemo::run);
 }

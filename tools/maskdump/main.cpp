@@ -1,12 +1,5 @@
-// maskdump NAME              lists a built-in mask record by record and checks it
-// maskdump --list            the names of the built-in masks
-// maskdump --draw NAME [RRCC] draws the mask in this terminal at window
-//                            position RRCC (default 0101) and waits for a key
-// maskdump --write-library FILE [NAME...]  writes a mask library of the named
-//                            built-in masks, all of them without names
-// maskdump --list-library FILE  lists the records of a mask library
-// Exit code 1 when the mask has a problem, does not exist or did not fit
-// where asked, 2 on wrong use.
+// maskdump: lists, checks and draws the built-in masks, and writes and lists
+// mask library files; kHelp below says how.
 #include <algorithm>
 #include <iostream>
 #include <optional>
@@ -18,6 +11,7 @@
 #include "adapter/message_mask.h"
 #include "app/masks.h"
 #include "calc/masks.h"
+#include "platform/command_line.h"
 #include "platform/terminal/terminal_host.h"
 #include "tools/maskdump/draw.h"
 #include "tools/maskdump/library_file.h"
@@ -42,9 +36,29 @@ std::optional<std::span<const uint8_t>> find(std::string_view name) {
   return std::nullopt;
 }
 
+constexpr const char* kUsage =
+    "usage: maskdump NAME | maskdump --list | maskdump --draw NAME [RRCC]\n"
+    "       maskdump --write-library FILE [NAME...] | maskdump --list-library FILE\n";
+
+constexpr const char* kHelp =
+    "usage: maskdump NAME | maskdump --list | maskdump --draw NAME [RRCC]\n"
+    "       maskdump --write-library FILE [NAME...] | maskdump --list-library FILE\n"
+    "\n"
+    "  NAME                    lists a built-in mask record by record and checks it\n"
+    "  --list                  the names of the built-in masks and their modules\n"
+    "  --draw NAME [RRCC]      draws the mask in this terminal at window position\n"
+    "                          RRCC (default 0101); any key ends\n"
+    "  --write-library FILE [NAME...]\n"
+    "                          writes a mask library of the named built-in masks,\n"
+    "                          all of them without names\n"
+    "  --list-library FILE     lists the records of a mask library and checks them\n"
+    "  --help, --version       this text, the version\n"
+    "\n"
+    "Exit code 1 when a mask has a problem, does not exist or did not fit where\n"
+    "asked, or a file could not be read or written; 2 on wrong use.\n";
+
 int usage() {
-  std::cerr << "usage: maskdump NAME | maskdump --list | maskdump --draw NAME [RRCC]\n"
-               "       maskdump --write-library FILE [NAME...] | maskdump --list-library FILE\n";
+  std::cerr << kUsage;
   return 2;
 }
 
@@ -79,30 +93,44 @@ int draw(std::string_view name, std::string_view position) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 3 && std::string_view(argv[1]) == "--draw") {
-    if (argc > 4 || (argc == 4 && !is_position(argv[3]))) return usage();
-    return draw(argv[2], argc == 4 ? argv[3] : "0101");
+  pc::Arguments args;
+  const pc::CommandLine spec{.program = "maskdump",
+                             .help = kHelp,
+                             .flags = {"--list", "--draw", "--write-library", "--list-library"},
+                             .operands = true};
+  if (auto code = pc::read_command_line(argc, argv, spec, args)) return *code;
+  if (args.flags.size() > 1) return usage();
+  const std::vector<std::string>& ops = args.operands;
+  const std::string mode = args.flags.empty() ? "" : args.flags.front();
+
+  if (mode == "--draw") {
+    if (ops.empty() || ops.size() > 2 || (ops.size() == 2 && !is_position(ops[1]))) return usage();
+    return draw(ops[0], ops.size() == 2 ? ops[1] : "0101");
   }
-  if (argc >= 3 && std::string_view(argv[1]) == "--write-library") {
+  if (mode == "--write-library") {
+    if (ops.empty()) return usage();
     std::vector<maskdump::NamedMask> all;
     for (const Module& m : kModules)
       for (std::string_view n : m.catalogue().names()) all.push_back({std::string(n), *m.catalogue().find(n)});
-    return maskdump::write_library(argv[2], std::vector<std::string>(argv + 3, argv + argc), all, std::cerr);
+    return maskdump::write_library(ops[0], std::vector<std::string>(ops.begin() + 1, ops.end()), all, std::cerr);
   }
-  if (argc == 3 && std::string_view(argv[1]) == "--list-library") return maskdump::list_library(argv[2], std::cout, std::cerr);
-  if (argc != 2) return usage();
-  std::string_view arg = argv[1];
-  if (arg == "--list") {
+  if (mode == "--list-library") {
+    if (ops.size() != 1) return usage();
+    return maskdump::list_library(ops[0], std::cout, std::cerr);
+  }
+  if (mode == "--list") {
+    if (!ops.empty()) return usage();
     for (const Module& m : kModules)
       for (std::string_view n : m.catalogue().names()) std::cout << n << "\t" << m.name << "\n";
     return 0;
   }
-  if (arg.starts_with("-")) return usage();
-  auto mask = find(arg);
+  if (ops.size() != 1) return usage();
+  const std::string& name = ops[0];
+  auto mask = find(name);
   if (!mask) {
-    std::cerr << "maskdump: no built-in mask \"" << arg << "\"\n";
+    std::cerr << "maskdump: no built-in mask \"" << name << "\"\n";
     return 1;
   }
-  maskdump::dump(std::cout, arg, *mask);
+  maskdump::dump(std::cout, name, *mask);
   return maskdump::check_mask(*mask).empty() ? 0 : 1;
 }

@@ -39,6 +39,8 @@ void show_text_cursor(FormLibrary& lib, const CursorPlace& place) {
     return;
   }
   paint_cell(lib, cell, inverted(st.colour));
+  lib.machine().display().set_drawn_cursor(
+      pc::CursorPos{static_cast<uint8_t>((cell - 1) / pc::kCols), static_cast<uint8_t>((cell - 1) % pc::kCols)});
 }
 
 void remove_text_cursor(FormLibrary& lib, const CursorPlace& place) {
@@ -50,6 +52,7 @@ void remove_text_cursor(FormLibrary& lib, const CursorPlace& place) {
     return;
   }
   paint_cell(lib, cell, st.colour);
+  lib.machine().display().set_drawn_cursor(std::nullopt);
 }
 
 }  // namespace fd

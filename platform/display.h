@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace pc {
@@ -54,6 +55,11 @@ class Display {
   CursorShape cursor_shape() const { return shape_; }
   void set_cursor_shape(CursorShape shape) { shape_ = shape; }
 
+  // The cell the library shows its own (inverted) text cursor in, if any:
+  // a front end that shows only part of the screen keeps it in view.
+  std::optional<CursorPos> drawn_cursor() const { return drawn_cursor_; }
+  void set_drawn_cursor(std::optional<CursorPos> cell) { drawn_cursor_ = cell; }
+
   // true: attribute bit 7 blinks; false: bit 7 is a bright background.
   bool blink() const { return blink_; }
   void set_blink(bool on) { blink_ = on; }
@@ -89,6 +95,7 @@ class Display {
   int displayed_page_ = 0;
   std::array<CursorPos, kPageCount> cursor_{};
   CursorShape shape_{};
+  std::optional<CursorPos> drawn_cursor_;
   bool blink_ = true;
   std::array<std::array<uint8_t, kPageBytes>, kPageCount> pages_{};
   VideoAdapter adapter_ = VideoAdapter::Vga;

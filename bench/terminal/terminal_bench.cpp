@@ -26,10 +26,10 @@ namespace {
 
 struct Pty {
   int master = -1, slave = -1;
-  Pty() {
+  explicit Pty(int rows = 25, int cols = 80) {
     winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
     if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) throw std::runtime_error("openpty");
     fcntl(master, F_SETFL, O_NONBLOCK);
   }
@@ -56,6 +56,10 @@ term::TerminalOptions bench_options() {
 // The host on the pty's slave; a reader thread counts what reaches the
 // master, so that a large repaint never blocks on a full pty buffer.
 struct Screen {
+  explicit Screen(int rows = 25, int cols = 80) : pty(rows, cols) {
+    std::setlocale(LC_ALL, "C.UTF-8");
+    machine.display().set_blink(false);
+  }
   Pty pty;
   std::atomic<std::size_t> received{0};
   std::atomic<bool> stop{false};
@@ -72,10 +76,6 @@ struct Screen {
   term::TerminalHost host{pty.slave, pty.slave, bench_options()};
   pc::Machine machine{host, ".", {}};
 
-  Screen() {
-    std::setlocale(LC_ALL, "C.UTF-8");
-    machine.display().set_blink(false);
-  }
   ~Screen() {
     stop = true;
     reader.join();
@@ -162,6 +162,51 @@ void BM_FullRepaint(benchmark::State& state) {
   state.counters["bytes_per_repaint"] = static_cast<double>(s.settle() - before) / static_cast<double>(presents);
 }
 BENCHMARK(BM_FullRepaint)->Arg(0)->Arg(1)->ArgName("checkered");
+
+// Typing letters into a field with the library's inverted cursor cell: the
+// letter's cell and the cursor cell moving on change, with every 52nd key the
+// cursor back at the field's start. Args: terminal rows and columns (a window
+// onto the screen below 80 x 25) and the field's width (10 fits any window,
+// 52 is wider than 40 columns, so the window moves with the cursor).
+void BM_TypedLetter(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0)), cols = static_cast<int>(state.range(1));
+  const int width = static_cast<int>(state.range(2));
+  Screen s(rows, cols);
+  draw_form(s.page(), 0);
+  pc::Display& d = s.machine.display();
+  d.set_cursor_shape({pc::CursorShape::kOffBit, 0});
+  constexpr int kRow = 6, kCol = 21;
+  constexpr uint8_t kField = 0x30, kCursor = 0x03;
+  auto cell = [&](int col) { return (kRow * pc::kCols + kCol + col) * 2; };
+  for (int i = 0; i < width; ++i) s.page()[cell(i)] = ' ', s.page()[cell(i) + 1] = kField;
+  int at = 0;
+  s.page()[cell(0) + 1] = kCursor;
+  d.set_drawn_cursor(pc::CursorPos{kRow, kCol});
+  s.present();
+  std::size_t before = s.settle(), keys = 0;
+  for (auto _ : state) {
+    s.page()[cell(at) + 1] = kField;
+    if (at + 1 < width) {
+      s.page()[cell(at)] = static_cast<uint8_t>('a' + (keys % 26));
+      ++at;
+    } else {
+      at = 0;
+    }
+    s.page()[cell(at) + 1] = kCursor;
+    d.set_drawn_cursor(pc::CursorPos{kRow, static_cast<uint8_t>(kCol + at)});
+    s.present();
+    ++keys;
+  }
+  state.counters["bytes_per_key"] = static_cast<double>(s.settle() - before) / static_cast<double>(keys);
+}
+BENCHMARK(BM_TypedLetter)
+    ->Args({25, 80, 10})
+    ->Args({24, 80, 10})
+    ->Args({10, 40, 10})
+    ->Args({25, 80, 52})
+    ->Args({24, 80, 52})
+    ->Args({10, 40, 52})
+    ->ArgNames({"rows", "cols", "width"});
 
 // keycheck on the pty's slave side; the benchmark types into the master and
 // times until the repaint's first bytes come back.

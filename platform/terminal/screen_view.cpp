@@ -1,5 +1,6 @@
 #include "platform/terminal/screen_view.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/cp437.h"
@@ -83,8 +84,9 @@ Frame frame_of(const pc::Display& display, ColorMode mode) {
 }
 
 std::string too_small_message(int rows, int cols) {
-  return "Das Fenster ist zu klein: bitte mindestens 80 x 25 Zeichen (jetzt " + std::to_string(cols) + " x " +
-         std::to_string(rows) + ").";
+  return "Das Fenster ist zu klein (jetzt " + std::to_string(cols) + " x " + std::to_string(rows) +
+         "): bitte auf mindestens 40 x 10 Zeichen vergrößern, ganz zu sehen ist das Programm ab 80 x 25. "
+         "Alt+X beendet das Programm.";
 }
 
 Frame too_small_frame(int rows, int cols) {
@@ -92,7 +94,7 @@ Frame too_small_frame(int rows, int cols) {
   if (f.rows == 0 || f.cols == 0) return f;
   // Word-wrapped from the top left, so that it can be read in any width.
   std::u32string text;
-  for (char c : too_small_message(rows, cols)) text += static_cast<char32_t>(static_cast<unsigned char>(c));
+  for (unsigned char c : pc::cp437_from_utf8(too_small_message(rows, cols))) text += pc::cp437_to_unicode(c);
   int row = 0;
   std::size_t pos = 0;
   while (pos < text.size() && row < f.rows) {
@@ -107,6 +109,112 @@ Frame too_small_frame(int rows, int cols) {
     ++row;
   }
   return f;
+}
+
+namespace {
+
+// The origin of a span of `span` cells out of `total` that keeps `pos` and
+// `margin` cells either side of it in view, moved as little as possible;
+// `jump`: a move leaves three quarters of the span ahead of `pos` in the
+// direction it went, so that typing along a line moves the window seldom.
+int follow_axis(int origin, int span, int total, std::optional<int> pos, int margin, bool jump) {
+  if (span >= total) return 0;
+  if (pos) {
+    int lo = std::max(*pos - margin, 0), hi = std::min(*pos + margin, total - 1);
+    if (lo < origin) origin = jump ? *pos - span * 3 / 4 : lo;
+    else if (hi > origin + span - 1) origin = jump ? *pos - span / 4 : hi - span + 1;
+  }
+  return std::clamp(origin, 0, total - span);
+}
+
+}  // namespace
+
+Layout follow(const Layout& before, int term_rows, int term_cols, std::optional<pc::CursorPos> focus,
+              bool message) {
+  Layout l;
+  if (term_rows < kMinRows || term_cols < kMinCols) {
+    l.kind = Layout::Kind::TooSmall;
+    l.rows = l.cols = 0;
+    return l;
+  }
+  if (term_rows >= pc::kRows && term_cols >= pc::kCols) return l;
+  l.kind = Layout::Kind::Window;
+  l.cols = std::min(term_cols, pc::kCols);
+  // The message line keeps the terminal's last row, unless the cursor is on it.
+  l.message = message && term_rows < pc::kRows && !(focus && focus->row == pc::kRows - 1);
+  l.rows = std::min(term_rows, pc::kRows) - (l.message ? 1 : 0);
+  int shown_rows = l.message ? pc::kRows - 1 : pc::kRows;
+  std::optional<int> row, col;
+  if (focus) row = focus->row, col = focus->col;
+  int prev_top = before.kind == Layout::Kind::Window ? before.top : 0;
+  int prev_left = before.kind == Layout::Kind::Window ? before.left : 0;
+  l.top = follow_axis(prev_top, l.rows, shown_rows, row, 1, false);
+  l.left = follow_axis(prev_left, l.cols, pc::kCols, col, 2, true);
+  return l;
+}
+
+std::optional<pc::CursorPos> screen_cell(const Layout& l, int row, int col) {
+  if (l.kind == Layout::Kind::TooSmall) return std::nullopt;
+  int r = row, c = col;
+  if (l.kind == Layout::Kind::Window) {
+    if (l.message && row >= l.rows) r = pc::kRows - 1;
+    else r = row + l.top, c = col + l.left;
+  }
+  r = std::clamp(r, 0, pc::kRows - 1);
+  c = std::clamp(c, 0, pc::kCols - 1);
+  return pc::CursorPos{static_cast<uint8_t>(r), static_cast<uint8_t>(c)};
+}
+
+std::optional<pc::CursorPos> terminal_cell(const Layout& l, int row, int col) {
+  auto at = [](int r, int c) { return pc::CursorPos{static_cast<uint8_t>(r), static_cast<uint8_t>(c)}; };
+  switch (l.kind) {
+    case Layout::Kind::TooSmall: return std::nullopt;
+    case Layout::Kind::Whole: return at(row, col);
+    case Layout::Kind::Window: break;
+  }
+  if (l.message && row == pc::kRows - 1) {
+    if (col >= l.cols) return std::nullopt;
+    return at(l.rows, col);
+  }
+  if (row < l.top || row >= l.top + l.rows || col < l.left || col >= l.left + l.cols) return std::nullopt;
+  return at(row - l.top, col - l.left);
+}
+
+Frame window_frame(const Frame& screen, const Layout& l, ColorMode mode) {
+  Frame f(l.rows + (l.message ? 1 : 0), l.cols);
+  for (int r = 0; r < l.rows; ++r)
+    std::copy_n(&screen.at(l.top + r, l.left), l.cols, &f.at(r, 0));
+  if (l.message) std::copy_n(&screen.at(pc::kRows - 1, 0), l.cols, &f.at(l.rows, 0));
+  // Markers in the colours of the cell they cover, exchanged, so that they
+  // stand out from whatever is around them.
+  auto mark = [&](int r, int c, char32_t ch) {
+    TermCell& cell = f.at(r, c);
+    cell.ch = ch;
+    if (mode == ColorMode::None) cell.style.flags ^= look::kReverse;
+    else std::swap(cell.style.fg, cell.style.bg);
+  };
+  int shown_rows = l.message ? pc::kRows - 1 : pc::kRows;
+  if (l.top > 0) mark(0, l.cols - 1, U'▲');
+  if (l.top + l.rows < shown_rows) mark(l.rows - 1, l.cols - 1, U'▼');
+  if (l.left > 0) mark(l.rows / 2, 0, U'◄');
+  if (l.left + l.cols < pc::kCols) mark(l.rows / 2, l.cols - 1, U'►');
+  if (screen.cursor_visible) {
+    if (auto at = terminal_cell(l, screen.cursor_row, screen.cursor_col)) {
+      f.cursor_visible = true;
+      f.cursor_row = at->row;
+      f.cursor_col = at->col;
+    }
+  }
+  return f;
+}
+
+bool shows_message(const pc::Display& display) {
+  auto page = display.page(display.displayed_page());
+  for (int c = 0; c < pc::kCols; ++c) {
+    uint8_t ch = page[((pc::kRows - 1) * pc::kCols + c) * 2];
+    if (ch != ' ' && ch != 0 && ch != 0xFF) return true;
+  }
+  return false;
 }
 
 std::vector<Run> diff(const Frame& before, const Frame& now) {
@@ -144,8 +252,22 @@ void ScreenView::resize(int rows, int cols) {
 }
 
 void ScreenView::present(const pc::Display& display) {
-  if (too_small()) show(too_small_frame(rows_, cols_));
-  else show(frame_of(display, mode_));
+  Frame screen;
+  std::optional<pc::CursorPos> focus;
+  if (!too_small()) {
+    screen = frame_of(display, mode_);
+    if (screen.cursor_visible) focus = pc::CursorPos{static_cast<uint8_t>(screen.cursor_row),
+                                                     static_cast<uint8_t>(screen.cursor_col)};
+    else focus = display.drawn_cursor();
+  }
+  Layout layout = follow(layout_, rows_, cols_, focus, !too_small() && shows_message(display));
+  if (layout.kind != layout_.kind) valid_ = false;  // what was drawn outside the new frame must go
+  layout_ = layout;
+  switch (layout.kind) {
+    case Layout::Kind::TooSmall: show(too_small_frame(rows_, cols_)); break;
+    case Layout::Kind::Whole: show(screen); break;
+    case Layout::Kind::Window: show(window_frame(screen, layout, mode_)); break;
+  }
 }
 
 void ScreenView::show(const Frame& frame) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -72,9 +73,38 @@ struct Frame {
 // The displayed page with the hardware cursor (hidden while its off bit is set).
 Frame frame_of(const pc::Display& display, ColorMode mode);
 
-// Shown instead of the program while the terminal is smaller than 80 x 25.
+// Below this size not even a window onto the screen is of use.
+constexpr int kMinRows = 10, kMinCols = 40;
+
+// Shown instead of the program while the terminal is smaller than that.
 Frame too_small_frame(int rows, int cols);
 std::string too_small_message(int rows, int cols);
+
+// Which part of the 80 x 25 screen the terminal shows: all of it, a window
+// following the cursor (the terminal is smaller), or nothing (far too small).
+struct Layout {
+  enum class Kind { Whole, Window, TooSmall };
+  Kind kind = Kind::Whole;
+  int top = 0, left = 0;                   // screen cell at the terminal's top left
+  int rows = pc::kRows, cols = pc::kCols;  // screen rows and columns shown from there
+  bool message = false;                    // the terminal's last row below them shows screen row 25
+  bool operator==(const Layout&) const = default;
+};
+
+// The layout for a terminal of `term_rows` x `term_cols` that keeps `focus`
+// (the cursor, screen cell) in view, moving as little as it can from
+// `before`; `message`: the message line (row 25) shows a message.
+Layout follow(const Layout& before, int term_rows, int term_cols, std::optional<pc::CursorPos> focus,
+              bool message);
+// The screen cell under a terminal cell (cut to the screen); nothing while too small.
+std::optional<pc::CursorPos> screen_cell(const Layout& layout, int row, int col);
+// The terminal cell showing a screen cell, if it is shown.
+std::optional<pc::CursorPos> terminal_cell(const Layout& layout, int row, int col);
+// What the terminal shows of `screen` (80 x 25) in a window layout, with a
+// marker at each edge where the screen goes on.
+Frame window_frame(const Frame& screen, const Layout& layout, ColorMode mode);
+// Whether the message line (row 25) of the displayed page shows anything.
+bool shows_message(const pc::Display& display);
 
 // A row run of changed cells.
 struct Run {
@@ -105,9 +135,12 @@ class ScreenView {
   ScreenView(Surface& surface, ColorMode mode) : surface_(surface), mode_(mode) {}
 
   // Terminal size in cells. The screen is drawn at the top left; smaller
-  // than 80 x 25 the view shows a message instead.
+  // than 80 x 25 the view shows a window onto it, below 40 x 10 a message.
   void resize(int rows, int cols);
-  bool too_small() const { return rows_ < pc::kRows || cols_ < pc::kCols; }
+  bool too_small() const { return rows_ < kMinRows || cols_ < kMinCols; }
+  // The screen cell of a terminal cell as the last frame showed it.
+  std::optional<pc::CursorPos> screen_cell(int row, int col) const { return term::screen_cell(layout_, row, col); }
+  const Layout& layout() const { return layout_; }
   int rows() const { return rows_; }
   int cols() const { return cols_; }
   ColorMode mode() const { return mode_; }
@@ -123,6 +156,7 @@ class ScreenView {
   ColorMode mode_;
   int rows_ = pc::kRows, cols_ = pc::kCols;
   Frame shown_;
+  Layout layout_;
   bool valid_ = false;
 };
 

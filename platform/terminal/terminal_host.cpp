@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -85,6 +86,8 @@ class CursesSurface : public Surface {
   int visible_ = -1;
 };
 
+bool is_alt_x(const pc::Key& key) { return key.ch == 0 && key.scan == 0x2D; }
+
 uint64_t now_ms(std::chrono::steady_clock::time_point start) {
   return static_cast<uint64_t>(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
@@ -147,6 +150,7 @@ struct TerminalHost::Impl {
     out_file = fdopen(dup(out_fd), "w");
     if (!in_file || !out_file) throw std::runtime_error("cannot open the terminal");
     const char* type = options.term_type.empty() ? nullptr : options.term_type.c_str();
+    ask_for_whole_screen(type ? type : std::getenv("TERM"));
     screen = newterm(type, out_file, in_file);
     if (!screen) throw std::runtime_error("unknown terminal type");
     set_term(screen);
@@ -192,7 +196,29 @@ struct TerminalHost::Impl {
     int rows = LINES, cols = COLS;
     if (terminal_size(out_fd, rows, cols) && (rows != LINES || cols != COLS)) resize_term(rows, cols);
     view->resize(rows, cols);
+    note_granted(rows, cols);
   }
+
+  // The terminal did as asked: it gets its own size back at the end.
+  void note_granted(int rows, int cols) {
+    if (!asked_rows || rows != asked_rows || cols != asked_cols) return;
+    tty::push_write(out_fd, "\x1b[8;" + std::to_string(found_rows) + ";" + std::to_string(found_cols) + "t");
+    asked_rows = asked_cols = 0;
+  }
+
+  // A terminal window smaller than the screen is asked to grow to it, once:
+  // xterm and the terminals that follow it do so (others ignore the request,
+  // and the program shows a window onto the screen instead).
+  void ask_for_whole_screen(const char* type) {
+    if (!type || std::strncmp(type, "xterm", 5) != 0) return;
+    if (!terminal_size(out_fd, found_rows, found_cols)) return;
+    if (found_rows >= pc::kRows && found_cols >= pc::kCols) return;
+    asked_rows = std::max(found_rows, pc::kRows);
+    asked_cols = std::max(found_cols, pc::kCols);
+    pc::write_all(out_fd, "\x1b[8;" + std::to_string(asked_rows) + ";" + std::to_string(asked_cols) + "t");
+  }
+  int found_rows = 0, found_cols = 0;  // the size found at start
+  int asked_rows = 0, asked_cols = 0;  // the size asked for, until the terminal has it
 
   void repaint(const pc::Machine* machine) {
     view->invalidate();
@@ -241,20 +267,24 @@ struct TerminalHost::Impl {
     for (const Decoded& d : decoded) {
       switch (d.kind) {
         case Decoded::Kind::Key:
-          if (view->too_small()) refused = true;
+          // While the screen cannot be seen only the key that ends the program gets through.
+          if (view->too_small() && !is_alt_x(d.key)) refused = true;
           else {
             machine.post(d.key);
             posted = true;
           }
           break;
-        case Decoded::Kind::Mouse:
+        case Decoded::Kind::Mouse: {
           // While the screen cannot be seen only a release gets through, so
           // that no button stays held in the program after the resize back.
-          if (view->too_small() && !(d.mouse.buttons == 0 && posted_buttons != 0)) break;
-          machine.post(d.mouse);
-          posted_buttons = d.mouse.buttons;
+          pc::MouseEvent ev = d.mouse;
+          if (auto at = view->screen_cell(ev.row, ev.col)) ev.row = at->row, ev.col = at->col;
+          else if (ev.buttons != 0 || posted_buttons == 0) break;
+          machine.post(ev);
+          posted_buttons = ev.buttons;
           posted = true;
           break;
+        }
         case Decoded::Kind::Bell: refused = true; break;
         case Decoded::Kind::Suspend:
           suspend();
@@ -289,6 +319,8 @@ void TerminalHost::restore() {
   Impl& im = *impl_;
   if (im.restored) return;
   im.restored = true;
+  int rows = 0, cols = 0;
+  if (!im.gone && terminal_size(im.out_fd, rows, cols)) im.note_granted(rows, cols);  // a resize not yet seen
   tty::unwind(im.mark);
   if (im.screen) delscreen(im.screen);
   im.screen = nullptr;

@@ -270,16 +270,17 @@ TEST_F(ScreenViewTest, ATooSmallTerminalShowsAMessageAndLaterTheUntouchedScreen)
   write(d, 0, 0, 0, "Konto-Nr.", 0x1F);
   present();
 
-  surface.resize(20, 60);
-  view.resize(20, 60);
+  surface.resize(20, 39);
+  view.resize(20, 39);
   EXPECT_TRUE(view.too_small());
   surface.forget();
   present();
   EXPECT_EQ(surface.log.front(), "clear");
-  EXPECT_EQ(rows_of(surface.shown, 0, 2, 60),
-            "Das Fenster ist zu klein: bitte mindestens 80 x 25 Zeichen  \n"
-            "(jetzt 60 x 20).                                            \n");
+  EXPECT_EQ(rows_of(surface.shown, 0, 2, 39),
+            "Das Fenster ist zu klein (jetzt 39 x   \n"
+            "20): bitte auf mindestens 40 x 10      \n");
   EXPECT_FALSE(surface.shown.cursor_visible);
+  EXPECT_FALSE(view.screen_cell(0, 0)) << "no click reaches the program";
 
   // The program draws on meanwhile; it shows once the terminal is large enough.
   write(d, 0, 1, 0, "BLZ", 0x1F);
@@ -291,6 +292,109 @@ TEST_F(ScreenViewTest, ATooSmallTerminalShowsAMessageAndLaterTheUntouchedScreen)
   EXPECT_EQ(surface.log.front(), "clear");
   EXPECT_EQ(rows_of(surface.shown, 0, 2, 12), "Konto-Nr.   \nBLZ         \n");
   EXPECT_EQ(surface.sent_cells, 2000u) << "drawn at the top left, the rest stays clear";
+}
+
+TEST(Follow, KeepsTheCursorInViewMovingAsLittleAsItCan) {
+  using K = Layout::Kind;
+  auto at = [](int r, int c) { return std::optional<pc::CursorPos>(pc::CursorPos{uint8_t(r), uint8_t(c)}); };
+  struct Case {
+    const char* what;
+    Layout before;
+    int rows, cols;
+    std::optional<pc::CursorPos> focus;
+    bool message;
+    Layout expected;
+  } cases[] = {
+      {"large enough", {}, 25, 80, at(24, 79), true, {}},
+      {"larger", {}, 50, 132, at(0, 0), false, {}},
+      {"far too small", {}, 9, 80, at(0, 0), false, {K::TooSmall, 0, 0, 0, 0, false}},
+      {"far too narrow", {}, 25, 39, at(0, 0), false, {K::TooSmall, 0, 0, 0, 0, false}},
+      {"80 x 24, cursor on top", {}, 24, 80, at(0, 5), false, {K::Window, 0, 0, 24, 80, false}},
+      {"80 x 24, cursor on row 25", {}, 24, 80, at(24, 5), false, {K::Window, 1, 0, 24, 80, false}},
+      {"80 x 24, message below", {}, 24, 80, at(10, 5), true, {K::Window, 0, 0, 23, 80, true}},
+      {"cursor on the message line: no second copy", {}, 24, 80, at(24, 5), true, {K::Window, 1, 0, 24, 80, false}},
+      {"one row of context below", {K::Window, 0, 0, 10, 40, false}, 10, 40, at(9, 0), false,
+       {K::Window, 1, 0, 10, 40, false}},
+      {"stays while the cursor is inside", {K::Window, 7, 0, 10, 40, false}, 10, 40, at(12, 3), false,
+       {K::Window, 7, 0, 10, 40, false}},
+      {"one row of context above", {K::Window, 7, 0, 10, 40, false}, 10, 40, at(7, 3), false,
+       {K::Window, 6, 0, 10, 40, false}},
+      {"sideways it jumps, leaving room ahead", {K::Window, 0, 0, 10, 40, false}, 10, 40, at(0, 38), false,
+       {K::Window, 0, 28, 10, 40, false}},
+      {"and back", {K::Window, 0, 28, 10, 40, false}, 10, 40, at(0, 29), false, {K::Window, 0, 0, 10, 40, false}},
+      {"never past the right edge", {K::Window, 0, 0, 10, 40, false}, 10, 40, at(0, 79), false,
+       {K::Window, 0, 40, 10, 40, false}},
+      {"no cursor: stays", {K::Window, 7, 12, 10, 40, false}, 10, 40, std::nullopt, false,
+       {K::Window, 7, 12, 10, 40, false}},
+      {"a smaller window stays inside the screen", {K::Window, 20, 0, 5, 80, false}, 10, 80, std::nullopt, true,
+       {K::Window, 15, 0, 9, 80, true}},
+  };
+  for (const Case& c : cases) {
+    Layout l = follow(c.before, c.rows, c.cols, c.focus, c.message);
+    EXPECT_EQ(l, c.expected) << c.what << ": top " << l.top << " left " << l.left << " rows " << l.rows
+                             << " cols " << l.cols << " message " << l.message;
+  }
+}
+
+TEST(Follow, TerminalAndScreenCellsMapBothWays) {
+  Layout l{Layout::Kind::Window, 6, 20, 9, 40, true};
+  struct Case {
+    int term_row, term_col, screen_row, screen_col;
+  } cases[] = {{0, 0, 6, 20}, {8, 39, 14, 59}, {9, 0, 24, 0}, {9, 39, 24, 39}};
+  for (const Case& c : cases) {
+    auto s = screen_cell(l, c.term_row, c.term_col);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(*s, (pc::CursorPos{uint8_t(c.screen_row), uint8_t(c.screen_col)})) << c.term_row << "," << c.term_col;
+    auto t = terminal_cell(l, c.screen_row, c.screen_col);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(*t, (pc::CursorPos{uint8_t(c.term_row), uint8_t(c.term_col)}));
+  }
+  EXPECT_FALSE(terminal_cell(l, 5, 20)) << "above the window";
+  EXPECT_FALSE(terminal_cell(l, 6, 60)) << "right of it";
+  EXPECT_FALSE(terminal_cell(l, 24, 40)) << "the message line is cut too";
+  EXPECT_EQ(*screen_cell(Layout{}, 30, 100), (pc::CursorPos{24, 79})) << "beyond the screen: its edge";
+}
+
+TEST_F(ScreenViewTest, ASmallTerminalShowsAWindowThatFollowsTheInvertedCursorWithMarkersAtTheCuts) {
+  for (int r = 0; r < 24; ++r) write(d, 0, r, 0, "Zeile " + std::to_string(r + 1), 0x70);
+  write(d, 0, 2, 70, "rechts", 0x30);
+  d.set_cursor_shape({pc::CursorShape::kOffBit, 0});
+  d.set_drawn_cursor(pc::CursorPos{2, 72});
+  surface.resize(10, 40);
+  view.resize(10, 40);
+  present();
+  // Rows 1 to 10 of the right half; markers below and on the left.
+  EXPECT_EQ(view.layout(), (Layout{Layout::Kind::Window, 0, 40, 10, 40, false}));
+  EXPECT_EQ(rows_of(surface.shown, 2, 1, 40), "                              rechts    \n");
+  EXPECT_EQ(surface.shown.at(5, 0).ch, U'◄');
+  EXPECT_EQ(surface.shown.at(9, 39).ch, U'▼');
+  EXPECT_EQ(surface.shown.at(9, 39).style, (Style{0, 7, 0})) << "in the covered cell's colours exchanged";
+  EXPECT_FALSE(surface.shown.cursor_visible);
+
+  // A message in row 25 takes the last row; the hardware cursor leads when shown.
+  write(d, 0, 24, 0, "Fehler!", 0x4C);
+  d.set_cursor_shape({6, 7});
+  d.set_cursor(0, {12, 3});
+  surface.forget();
+  present();
+  EXPECT_EQ(view.layout(), (Layout{Layout::Kind::Window, 5, 0, 9, 40, true}));
+  EXPECT_EQ(rows_of(surface.shown, 9, 1, 8), "Fehler! \n");
+  EXPECT_EQ(rows_of(surface.shown, 0, 1, 9), "Zeile 6  \n");
+  EXPECT_EQ(surface.shown.at(0, 39).ch, U'▲');
+  EXPECT_EQ(surface.shown.at(4, 39).ch, U'►');
+  EXPECT_TRUE(surface.shown.cursor_visible);
+  EXPECT_EQ(surface.shown.cursor_row, 7);
+  EXPECT_EQ(surface.shown.cursor_col, 3);
+  EXPECT_EQ(*view.screen_cell(9, 2), (pc::CursorPos{24, 2})) << "a click on the message line";
+  EXPECT_EQ(*view.screen_cell(3, 5), (pc::CursorPos{8, 5}));
+
+  // Large enough again: the whole screen, no markers.
+  surface.resize(25, 80);
+  view.resize(25, 80);
+  surface.forget();
+  present();
+  EXPECT_EQ(surface.sent_cells, 2000u);
+  EXPECT_EQ(surface.shown.cells, expected().cells);
 }
 
 TEST(TooSmallFrame, WrapsTheMessageAtWordsInANarrowTerminal) {

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -150,8 +151,8 @@ TEST_F(HostOnPty, ACharacterTheCodePageLacksRingsTheBell) {
   EXPECT_NE(pty->output().find('\a'), std::string::npos);
 }
 
-TEST_F(HostOnPty, WhileTooSmallKeysAreRefusedAndAMessageShown) {
-  start(20, 60);
+TEST_F(HostOnPty, WhileTooSmallOnlyAltXGetsThroughAndAMessageShown) {
+  start(9, 60);
   machine->display().page(0)[0] = 'Q';
   pty->output();
   pty->send("a");
@@ -160,6 +161,43 @@ TEST_F(HostOnPty, WhileTooSmallKeysAreRefusedAndAMessageShown) {
   std::string out = pty->output();
   EXPECT_NE(out.find("Das Fenster ist zu klein"), std::string::npos);
   EXPECT_NE(out.find('\a'), std::string::npos);
+
+  pty->send("\x1bx");
+  wait_for_input();
+  ASSERT_TRUE(machine->keyboard().has_key());
+  EXPECT_EQ(machine->keyboard().read().scan, 0x2D) << "Alt+X ends the program";
+}
+
+TEST_F(HostOnPty, ClicksInAWindowOntoTheScreenLandOnTheCellShown) {
+  start(24, 80);
+  machine->display().set_cursor(0, {24, 10});  // the window shows rows 2 to 25
+  host->present(*machine);
+  pty->send("\x1b[<0;11;6M");
+  uint64_t until = host->ticks() + 300;
+  while (machine->mouse().buttons() == 0 && host->ticks() < until) machine->wait(host->ticks() + 1);
+  EXPECT_EQ(machine->mouse().y(), 6 * 8) << "terminal row 6 shows screen row 7";
+  EXPECT_EQ(machine->mouse().x(), 10 * 8);
+}
+
+TEST_F(HostOnPty, ASmallXtermIsAskedToGrowOnceAndGetsItsSizeBackAtTheEnd) {
+  start(24, 80);
+  EXPECT_NE(pty->output().find("\x1b[8;25;80t"), std::string::npos);
+  // The terminal did as asked.
+  winsize ws{};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  ioctl(pty->master, TIOCSWINSZ, &ws);
+  host->present(*machine);
+  machine->wait(host->ticks() + 1);  // no signal handlers here: the size is read on a repaint
+  host->restore();
+  EXPECT_NE(pty->output().find("\x1b[8;24;80t"), std::string::npos);
+}
+
+TEST_F(HostOnPty, AWholeScreenIsNotAskedToResize) {
+  start(25, 80);
+  EXPECT_EQ(pty->output().find("\x1b[8;"), std::string::npos);
+  host->restore();
+  EXPECT_EQ(pty->output().find("\x1b[8;"), std::string::npos);
 }
 
 TEST_F(HostOnPty, AHangUpEndsTheProgram) {

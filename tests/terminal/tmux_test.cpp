@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -48,11 +49,14 @@ char process_state(pid_t pid) {
 class Tmux : public tmux_test::Pane {
  public:
   explicit Tmux(const std::string& name) : Pane("term-" + name) {}
+  using Pane::poll_until;
 
   // A program started from an interactive shell in the pane (job control
   // as a user has it); afterwards its exit code and the terminal modes show.
-  void start(const std::string& path, const std::string& args, const std::string& env, const std::string& ready) {
-    run("new-session -d -x 80 -y 25 -s t " + quote("env PS1='$ ' bash --norc --noprofile -i"));
+  void start(const std::string& path, const std::string& args, const std::string& env, const std::string& ready,
+             int cols = 80, int rows = 25) {
+    run("new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " -s t " +
+        quote("env PS1='$ ' bash --norc --noprofile -i"));
     ASSERT_TRUE(wait_for("$")) << pane();
     std::string cmd = "env LC_ALL=C.UTF-8 " + env + " " + path + args + "; echo EXIT=$?; stty -a";
     keys("-l " + quote(cmd));
@@ -169,9 +173,9 @@ TEST(KeycheckInTmux, ATooSmallWindowShowsAMessageAndKeepsTheProgram) {
   tmux.keys("-H 1b 5b 3c 30 3b 31 31 3b 36 4d");  // left press at 11, 6
   ASSERT_TRUE(tmux.wait_for("mouse=0611 buttons=1")) << tmux.pane();
 
-  tmux.run("resize-window -t t -x 60 -y 20");
+  tmux.run("resize-window -t t -x 39 -y 20");
   EXPECT_TRUE(tmux.wait_for("Das Fenster ist zu klein")) << tmux.pane();
-  EXPECT_TRUE(tmux.wait_for("(jetzt 60 x 20)")) << tmux.pane();
+  EXPECT_TRUE(tmux.wait_for("(jetzt 39 x")) << tmux.pane();
   tmux.keys("F1");  // refused while the program cannot be seen
   tmux.keys("-H 1b 5b 3c 30 3b 31 31 3b 36 6d");  // the release still counts
 
@@ -182,6 +186,99 @@ TEST(KeycheckInTmux, ATooSmallWindowShowsAMessageAndKeepsTheProgram) {
   EXPECT_EQ(screen.find("zu klein"), std::string::npos);
   EXPECT_EQ(screen.rfind(" Tastenprüfung", 0), 0u) << "drawn at the top left\n" << screen;
 
+  tmux.keys("M-x");
+  tmux.expect_restored("EXIT=0");
+}
+
+// Column of byte offset `at` in a UTF-8 line.
+int column_of(const std::string& line, std::size_t at) {
+  int col = 0;
+  for (std::size_t i = 0; i < at && i < line.size(); ++i)
+    if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) ++col;
+  return col;
+}
+
+std::string hex_bytes(const std::string& s) {
+  std::string out;
+  char buf[4];
+  for (unsigned char c : s) {
+    std::snprintf(buf, sizeof buf, "%02x ", c);
+    out += buf;
+  }
+  return out;
+}
+
+bool has_marker(const std::string& screen) {
+  for (const char* m : {"▲", "▼", "◄", "►"})
+    if (screen.find(m) != std::string::npos) return true;
+  return false;
+}
+
+struct Size {
+  int cols, rows;
+};
+
+class WindowInTmux : public ::testing::TestWithParam<Size> {};
+
+TEST_P(WindowInTmux, FollowsTheCursorAndTheMessageLineAndMapsClicks) {
+  const Size size = GetParam();
+  Tmux tmux("window");
+  ASSERT_NO_FATAL_FAILURE(tmux.start(WINDOW_PROBE_PATH, "", "TERM=tmux-256color", "Mitte:", size.cols, size.rows));
+  EXPECT_TRUE(has_marker(tmux.pane())) << "the cut edges are marked\n" << tmux.pane();
+
+  // Typing on row 12, on row 25 and on row 1 stays in view.
+  for (const char* typed : {"mitte", "unten", "oben"}) {
+    if (std::string(typed) != "mitte") tmux.keys("Tab");
+    tmux.keys(std::string("-l ") + typed);
+    EXPECT_TRUE(tmux.wait_for(typed)) << typed << "\n" << tmux.pane();
+  }
+  EXPECT_TRUE(tmux.wait_for("Oben:")) << tmux.pane();
+
+  // A click on the third letter of a field puts the cursor there: Delete takes that letter.
+  tmux.keys("Tab");
+  ASSERT_TRUE(tmux.wait_for("Klick: abcdefgh")) << tmux.pane();
+  int row = 0, col = -1;
+  for (; row < size.rows; ++row) {
+    std::string line = tmux.line(row + 1);
+    if (std::size_t at = line.find("Klick: "); at != std::string::npos) {
+      col = column_of(line, at) + 9;
+      break;
+    }
+  }
+  ASSERT_GE(col, 0) << tmux.pane();
+  std::string where = std::to_string(col + 1) + ";" + std::to_string(row + 1);
+  tmux.keys("-H " + hex_bytes("\x1b[<0;" + where + "M\x1b[<0;" + where + "m"));
+  tmux.keys("DC");
+  EXPECT_TRUE(tmux.wait_for("Klick: abdefgh")) << tmux.pane();
+
+  // A message on row 25 shows in the last row.
+  tmux.keys("F2");
+  EXPECT_TRUE(tmux.poll_until([&] { return tmux.line(size.rows).find("Hinweis: eine Nachricht") != std::string::npos; }))
+      << tmux.pane();
+
+  // Large enough again: the whole screen, as the program has it.
+  tmux.run("resize-window -t t -x 80 -y 25");
+  EXPECT_TRUE(tmux.poll_until([&] {
+    return tmux.line(1).find("oben") != std::string::npos && tmux.line(12).find("mitte") != std::string::npos &&
+           tmux.line(25).find("Hinweis") != std::string::npos && tmux.line(25).find("unten") != std::string::npos;
+  })) << tmux.pane();
+  EXPECT_FALSE(has_marker(tmux.pane())) << tmux.pane();
+
+  tmux.keys("M-x");
+  tmux.expect_restored("EXIT=0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowInTmux, ::testing::Values(Size{80, 24}, Size{79, 25}, Size{40, 10}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.cols) + "x" + std::to_string(info.param.rows);
+                         });
+
+TEST(TerminalInTmux, BelowTheSmallestWindowTheMessageSaysHowToGoOnAndAltXEnds) {
+  Tmux tmux("tiny");
+  ASSERT_NO_FATAL_FAILURE(tmux.start(WINDOW_PROBE_PATH, "", "TERM=tmux-256color", "Mitte:"));
+  tmux.run("resize-window -t t -x 39 -y 40");  // tall enough for stty's report afterwards
+  EXPECT_TRUE(tmux.wait_for("vergrößern")) << tmux.pane();
+  EXPECT_TRUE(tmux.wait_for("beendet")) << tmux.pane();
   tmux.keys("M-x");
   tmux.expect_restored("EXIT=0");
 }

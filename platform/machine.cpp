@@ -51,24 +51,22 @@ void Machine::beep() {
 }
 
 bool Machine::apply_queued() {
-  bool applied = false;
-  while (!queue_.empty()) {
-    InputEvent ev = queue_.front();
-    if (const Key* k = std::get_if<Key>(&ev)) {
-      if (!keyboard_.push(*k)) break;  // buffer full: keep the rest queued
-      queue_.pop_front();
-      applied = true;
-      continue;
-    }
-    // One mouse change per wait, so that every poll sees each state.
+  // One event per wait: keys that arrive together (a paste, fast typing over
+  // a slow line) reach the keyboard buffer one by one as the program asks for
+  // them, as a typist's keys would, so that a program discarding typed-ahead
+  // keys between two fields loses none of them. One mouse change per wait,
+  // too, so that every poll sees each state.
+  if (queue_.empty()) return false;
+  const InputEvent& ev = queue_.front();
+  if (const Key* k = std::get_if<Key>(&ev)) {
+    if (!keyboard_.push(*k)) return false;  // buffer full: keep it queued
+  } else {
     const MouseEvent& m = std::get<MouseEvent>(ev);
     mouse_.move_to_cell(m.row, m.col);
     mouse_.set_buttons(m.buttons);
-    queue_.pop_front();
-    applied = true;
-    break;
   }
-  return applied;
+  queue_.pop_front();
+  return true;
 }
 
 void Machine::wait(std::optional<uint64_t> deadline) {

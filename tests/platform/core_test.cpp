@@ -5,13 +5,16 @@
 namespace pc {
 namespace {
 
-TEST(HeadlessMachine, KeysArriveOnlyWhileTheProgramWaits) {
+TEST(HeadlessMachine, KeysArriveOnlyWhileTheProgramWaitsOneByOne) {
   Headless h;
   h.host.type("ab");
   EXPECT_FALSE(h.m().keyboard().has_key());
   h.m().wait(std::nullopt);
-  ASSERT_EQ(h.m().keyboard().pending(), 2u);
+  ASSERT_EQ(h.m().keyboard().pending(), 1u);
   EXPECT_EQ(h.m().keyboard().read(), (Key{'a', 0x1E, 0}));
+  // Keys that came together are not typed ahead: discarding the buffer loses none.
+  h.m().wait(std::nullopt);
+  EXPECT_EQ(h.m().keyboard().read(), (Key{'b', 0x30, 0}));
 }
 
 TEST(HeadlessMachine, VirtualClockAdvancesToTheDeadline) {

@@ -100,9 +100,12 @@ TEST_F(HostOnPty, KeysAndMouseReportsReachTheMachine) {
   start();
   pty->send("a\x03\x1b[<0;11;6M\x1b[<0;11;6m");
   wait_for_input();
-  ASSERT_EQ(machine->keyboard().pending(), 2u);
+  // The keys of one burst reach the keyboard one per wait.
+  ASSERT_EQ(machine->keyboard().pending(), 1u);
   EXPECT_EQ(machine->keyboard().read(), (pc::Key{'a', 0x1E, 0}));
+  machine->wait(host->ticks() + 300);
   EXPECT_EQ(machine->keyboard().read().ch, 0) << "Ctrl+C arrives as Ctrl+Break, not as a signal";
+  machine->wait(host->ticks() + 300);
   EXPECT_EQ(machine->mouse().buttons(), pc::button::kLeft);
   EXPECT_EQ(machine->mouse().x(), 10 * 8);
   EXPECT_EQ(machine->mouse().y(), 5 * 8);

@@ -276,7 +276,7 @@ void Adapter::delay(uint32_t hundredths) {
   delay_timer_.start = time_in_hundredths(m_);
   while (!delay_timer_.check(time_in_hundredths(m_))) {
     const int64_t left = delay_timer_.start + delay_timer_.interval + 1 - time_in_hundredths(m_);
-    m_.wait(m_.ticks() + static_cast<uint64_t>(std::max<int64_t>(left, 1)));
+    m_.sleep_until(m_.ticks() + static_cast<uint64_t>(std::max<int64_t>(left, 1)));
   }
 }
 

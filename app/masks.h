@@ -6,12 +6,13 @@
 #include <string_view>
 
 #include "formlib/mask_builder.h"
+#include "platform/version.h"
 
 namespace app {
 
 // Program title with its version (UTF-8): the transfer screen's top line and
 // the start banner.
-inline constexpr std::string_view kProgramTitle = "UEBER Überweisungsprogramm Version 1.0";
+inline constexpr std::string_view kProgramTitle = "UEBER Überweisungsprogramm Version " UEBER_VERSION;
 
 const fd::MaskCatalogue& mask_catalogue();
 

@@ -301,7 +301,7 @@ void Window::open_zone(std::string_view zone, std::string_view mask, const fd::P
 }
 
 void Window::delay_until(uint64_t ticks) {
-  while (m_.ticks() < ticks) m_.wait(ticks);
+  m_.sleep_until(ticks);
 }
 
 }  // namespace calc

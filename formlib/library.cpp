@@ -275,7 +275,7 @@ void FormLibrary::fdputvalue(Status& status, MaskBuffer mask, const ValueItem& v
           load_work_codes(WidgetShape::CheckHalf);
           render_.write_text(st_.current.row, st_.current.col, kWorkCodes, st_.colour);
           uint64_t until = m_.ticks() + 25;
-          while (m_.ticks() < until) m_.wait(until);
+          m_.sleep_until(until);
           render_.draw_check(st_.current.row, st_.current.col, kCheckBox, true);
         }
       }

@@ -274,7 +274,7 @@ void FormLibrary::fdexp() {
   for (;;) {
     const uint32_t elapsed = (m_.time_of_day().in_hundredths() + kDay - start) % kDay;
     if (elapsed >= kPause) break;
-    m_.wait(m_.ticks() + (kPause - elapsed));
+    m_.sleep_until(m_.ticks() + (kPause - elapsed));
   }
   restore_display();
   st_.started = false;

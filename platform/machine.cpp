@@ -77,7 +77,25 @@ void Machine::wait(std::optional<uint64_t> deadline) {
   apply_queued();
 }
 
-void Machine::post(const InputEvent& event) { queue_.push_back(event); }
+void Machine::sleep_until(uint64_t deadline) {
+  sleeping_ = true;
+  while (host_.ticks() < deadline) {
+    host_.present(*this);
+    try {
+      host_.wait(*this, deadline);
+    } catch (...) {
+      sleeping_ = false;
+      throw;
+    }
+  }
+  sleeping_ = false;
+}
+
+void Machine::post(const InputEvent& event) {
+  const Key* key = std::get_if<Key>(&event);
+  if (sleeping_ && key && queue_.empty() && keyboard_.push(*key)) return;
+  queue_.push_back(event);
+}
 
 std::optional<std::string> Machine::getenv(std::string_view name) const {
   for (const auto& s : environment_) {

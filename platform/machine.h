@@ -107,10 +107,18 @@ class Machine {
   // input is pending, else shows the screen and blocks until input arrives
   // or the deadline (in ticks) passes.
   void wait(std::optional<uint64_t> deadline);
-  // Front ends post input here. Keys go to the keyboard buffer; a mouse event
-  // changes the driver state only when the program waits again, so that a
+  // A pause that is no wait for input (a delay between two screens): the
+  // screen is shown, input arriving meanwhile is kept, and a key typed during
+  // it while nothing else is queued is typed ahead: it goes straight into the
+  // keyboard buffer, as the PC's keyboard interrupt would put it there.
+  void sleep_until(uint64_t deadline);
+  // Front ends post input here. Input reaches the keyboard buffer and the
+  // mouse driver one event per wait, when the program waits again, so that a
   // press and its release are both seen by a poll.
   void post(const InputEvent& event);
+  // Shows the displayed page now: for a program that works a while without
+  // waiting, such as printing behind a window that must be seen meanwhile.
+  void show() { host_.present(*this); }
   bool input_pending() const { return !queue_.empty(); }
 
   // Environment strings, "NAME=value" as stored.
@@ -151,6 +159,7 @@ class Machine {
   std::vector<std::function<void()>> exit_hooks_;
   std::string console_log_;
   uint64_t beeps_ = 0;
+  bool sleeping_ = false;
 };
 
 // "Die Datei NAME kann nicht gelesen werden: REASON (Dateistatus SS)." (UTF-8)

@@ -236,29 +236,55 @@ FileStatus Printer::open() {
   if (open_) return file_status::kOther;
   if (!sink_->open()) return file_status::kPermanent;
   open_ = true;
+  failed_ = false;
+  error_ = 0;
+  pending_.clear();
+  return file_status::kOk;
+}
+
+bool Printer::flush() {
+  if (!failed_ && !pending_.empty()) {
+    errno = 0;
+    if (!sink_->write(pending_)) {
+      failed_ = true;
+      error_ = errno ? errno : EIO;
+    }
+  }
+  pending_.clear();
+  return !failed_;
+}
+
+FileStatus Printer::queue(std::string_view bytes) {
+  if (failed_) return file_status::kWriteFailed;
+  pending_.append(bytes);
+  if (pending_.size() >= kPiece && !flush()) return file_status::kWriteFailed;
   return file_status::kOk;
 }
 
 FileStatus Printer::write_line(std::string_view text, int advance) {
   if (!open_) return file_status::kNotOpen;
-  std::string out(static_cast<std::size_t>(advance > 0 ? advance : 0), '\n');
-  out.append(text);
-  out += '\r';
-  return sink_->write(out) ? file_status::kOk : file_status::kWriteFailed;
+  if (failed_) return file_status::kWriteFailed;
+  pending_.append(static_cast<std::size_t>(advance > 0 ? advance : 0), '\n');
+  pending_.append(text);
+  return queue("\r");
 }
 
 FileStatus Printer::write_line_before_advance(std::string_view text, int advance) {
   if (!open_) return file_status::kNotOpen;
-  std::string out(text);
-  out += '\r';
-  out.append(static_cast<std::size_t>(advance > 0 ? advance : 0), '\n');
-  return sink_->write(out) ? file_status::kOk : file_status::kWriteFailed;
+  if (failed_) return file_status::kWriteFailed;
+  pending_.append(text);
+  pending_ += '\r';
+  return queue(std::string(static_cast<std::size_t>(advance > 0 ? advance : 0), '\n'));
 }
 
 FileStatus Printer::close() {
   if (!open_) return file_status::kNotOpen;
   open_ = false;
-  return sink_->close() ? file_status::kOk : file_status::kWriteFailed;
+  const bool sent = flush();
+  errno = 0;
+  const bool closed = sink_->close();
+  if (sent && !closed) error_ = errno ? errno : EIO;
+  return sent && closed ? file_status::kOk : file_status::kWriteFailed;
 }
 
 }  // namespace pc

@@ -44,6 +44,9 @@ inline uint8_t bios_status_from_usb_port(uint8_t port_status) {
   return bios_status_from_port(static_cast<uint8_t>((port_status & 0x38) | 0xC0));
 }
 
+// Output is collected and sent in large pieces (at the latest at close), so
+// that a print of many forms costs about one write; a failure shows at the
+// write or close that sends the piece.
 class Printer {
  public:
   explicit Printer(std::unique_ptr<PrinterSink> sink) : sink_(std::move(sink)) {}
@@ -57,10 +60,19 @@ class Printer {
   bool is_open() const { return open_; }
   uint8_t status() { return sink_->status(); }
   PrinterSink& sink() { return *sink_; }
+  // The system error number of the last failed write or close, 0 when none failed.
+  int error() const { return error_; }
 
  private:
+  static constexpr std::size_t kPiece = 64 * 1024;
+  FileStatus queue(std::string_view bytes);
+  bool flush();
+
   std::unique_ptr<PrinterSink> sink_;
   bool open_ = false;
+  bool failed_ = false;
+  std::string pending_;
+  int error_ = 0;
 };
 
 }  // namespace pc

@@ -189,7 +189,8 @@ TEST(CalculatorWindow, FunctionKeysMoveTheWindowWithinItsLimits) {
     Caller c;
     for (int i = 0; i < k.times; ++i) {
       c.host.fkey(k.f_key);
-      if (!k.together) c.host.pause(10);
+      // Together: the later keys come while the window is being moved.
+      c.host.pause(k.together ? (i == 0 ? 2 : 0) : 10);
     }
     c.call_until_idle();
     Page p = c.now();

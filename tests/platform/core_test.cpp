@@ -17,6 +17,23 @@ TEST(HeadlessMachine, KeysArriveOnlyWhileTheProgramWaitsOneByOne) {
   EXPECT_EQ(h.m().keyboard().read(), (Key{'b', 0x30, 0}));
 }
 
+TEST(HeadlessMachine, KeysTypedDuringASleepAreTypedAheadOthersWait) {
+  Headless h;
+  h.host.type("ab");
+  h.m().wait(std::nullopt);
+  EXPECT_EQ(h.m().keyboard().read().ch, 'a');
+  h.m().sleep_until(10);  // 'b' came before the sleep: it waits for the program to ask
+  EXPECT_FALSE(h.m().keyboard().has_key());
+  h.m().wait(std::nullopt);
+  EXPECT_EQ(h.m().keyboard().read().ch, 'b');
+
+  h.host.pause(5);
+  h.host.type("cd");  // typed while the program sleeps: into the buffer at once
+  h.m().sleep_until(h.m().ticks() + 10);
+  EXPECT_EQ(h.m().ticks(), 20u);
+  EXPECT_EQ(h.m().keyboard().pending(), 2u);
+}
+
 TEST(HeadlessMachine, VirtualClockAdvancesToTheDeadline) {
   Headless h;
   h.host.pause(50);

@@ -97,8 +97,9 @@ TEST(PrinterSinks, UnopenableTargetIsNotReady) {
     EXPECT_NE(p.status(), printer_status::kReady);
     ASSERT_EQ(p.open(), file_status::kOk);  // as on the PC: the status tells
     EXPECT_NE(p.status(), printer_status::kReady);
-    EXPECT_TRUE(p.write_line("x", 0).failed());
+    p.write_line("x", 0);  // collected: the failure shows when it is sent
     EXPECT_TRUE(p.close().failed());
+    EXPECT_NE(p.error(), 0);
     // Given up before anything was written, closing is no failure.
     ASSERT_EQ(p.open(), file_status::kOk);
     EXPECT_EQ(p.close(), file_status::kOk);

@@ -1,0 +1,138 @@
+#include "app/data_files.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "platform/error_text.h"
+
+namespace app {
+namespace {
+
+FileResult result_of(const pc::TextFile& file, pc::FileStatus status) { return {status, status.failed() ? file.error() : 0}; }
+
+// Writes `lines` as the whole content of `name`.
+template <class Each>
+FileResult write_file(const std::filesystem::path& dir, std::string_view name, Each each_line) {
+  pc::TextFile file(dir);
+  pc::FileStatus st = file.open_output(name);
+  if (st.failed()) return result_of(file, st);
+  each_line([&](const std::string& line) {
+    if (!st.failed()) st = file.write_line(line);
+  });
+  if (st.failed()) return result_of(file, st);  // the file is dropped, the old one stays
+  return result_of(file, file.close());
+}
+
+[[noreturn]] void fail(pc::Machine& m, pc::FileOperation op, std::string_view name, const FileResult& r) {
+  m.fail_file(op, name, r.status, r.error);
+}
+
+// Something that is no regular file is not a missing data file to be made anew.
+void refuse_non_file(pc::Machine& m, std::string_view name) {
+  struct stat st;
+  const std::filesystem::path p = m.directory() / std::string(name);
+  if (::stat(p.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    m.fail_file(pc::FileOperation::Read, name, pc::file_status::kPermanent, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+}
+
+// Creates the file with `write` when it is missing or empty, then reads it with `read`.
+template <class Write, class Read>
+void prepare(pc::Machine& m, std::string_view name, Write write, Read read) {
+  if (fileExists(m.directory(), fd::Text<50>(name)) == "01") {
+    refuse_non_file(m, name);
+    const FileResult created = write();
+    if (!created.ok()) fail(m, pc::FileOperation::Write, name, created);
+  }
+  pc::TextFile file(m.directory());
+  pc::FileStatus st = file.open_input(name);
+  if (st.failed()) fail(m, pc::FileOperation::Read, name, result_of(file, st));
+  const FileResult r = read(file);
+  if (!r.ok()) fail(m, pc::FileOperation::Read, name, r);
+  file.close();
+}
+
+}  // namespace
+
+std::string_view fileExists(const std::filesystem::path& dir, const fd::Text<50>& name) {
+  if (name.trimmed().empty()) return "99";
+  const auto size = pc::file_size(dir, name.trimmed());
+  return size.value_or(0) == 0 ? "01" : "00";
+}
+
+FileResult read_payees(pc::TextFile& file, BankConnectionTable& table) {
+  std::string line;
+  for (;;) {
+    const pc::FileStatus st = file.read_line(line);
+    if (st.end_of_file()) return {};
+    if (st.failed()) return result_of(file, st);
+    const BankConnection rec = payee_from_line(line);
+    const int n = entry_number(rec);
+    if (n == 0) continue;
+    table[static_cast<std::size_t>(n - 1)] = rec;
+    if (n == kPayees) return {};
+  }
+}
+
+FileResult write_payees(const std::filesystem::path& dir, const BankConnectionTable& table) {
+  return write_file(dir, kPayeeFile, [&](auto put) {
+    for (int k = 1; k <= kPayees; ++k) {
+      BankConnection e = table[static_cast<std::size_t>(k - 1)];
+      e.number = Digits<2>(k);
+      put(payee_line(e));
+    }
+  });
+}
+
+FileResult read_originator(pc::TextFile& file, Originator& memory) {
+  std::string line;
+  const pc::FileStatus st = file.read_line(line);
+  if (st.failed()) return result_of(file, st);
+  if (st.end_of_file()) line.clear();
+  const Originator rec = originator_from_line(line);
+  memory.name = rec.name;
+  memory.account = rec.account;
+  if (rec.print_date[0] != ' ') memory.print_date = rec.print_date;
+  if (rec.print_amount[0] != ' ') memory.print_amount = rec.print_amount;
+  // Anything but two digits would let the copies loop of printing run on without end.
+  const bool digits = rec.copies[0] >= '0' && rec.copies[0] <= '9' && rec.copies[1] >= '0' && rec.copies[1] <= '9';
+  if (digits && rec.copies != "00") memory.copies = rec.copies;
+  return {};
+}
+
+FileResult write_originator(const std::filesystem::path& dir, const Originator& record) {
+  return write_file(dir, kOriginatorFile, [&](auto put) { put(originator_line(record)); });
+}
+
+std::string save_failure_text(std::string_view file, const FileResult& r) {
+  return std::string(file) + " nicht gespeichert: " + pc::error_text(r.error);
+}
+
+void prepare_payees(pc::Machine& m, BankConnectionTable& table) {
+  prepare(
+      m, kPayeeFile,
+      [&] {
+        BankConnectionTable fresh;
+        for (BankConnection& e : fresh) e.designation.set("  MUSTER  ");
+        return write_payees(m.directory(), fresh);
+      },
+      [&](pc::TextFile& file) {
+        table = BankConnectionTable{};
+        return read_payees(file, table);
+      });
+}
+
+void prepare_originator(pc::Machine& m, Originator& memory) {
+  prepare(
+      m, kOriginatorFile,
+      [&] {
+        Originator fresh;
+        fresh.print_date.set(" ");
+        fresh.print_amount.set(" ");
+        fresh.copies.set("00");
+        return write_originator(m.directory(), fresh);
+      },
+      [&](pc::TextFile& file) { return read_originator(file, memory); });
+}
+
+}  // namespace app

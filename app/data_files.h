@@ -1,0 +1,51 @@
+// BANKVERB.DAT and BANKNAME.DAT: created with their defaults when missing or
+// empty, read once at start-up, rewritten whole by the dialogs.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "app/records.h"
+#include "formlib/items.h"
+#include "platform/files.h"
+#include "platform/machine.h"
+
+namespace app {
+
+inline constexpr std::string_view kPayeeFile = "BANKVERB.DAT";
+inline constexpr std::string_view kOriginatorFile = "BANKNAME.DAT";
+
+// "99" for a blank name, "01" for a file that is empty or missing, "00" otherwise.
+std::string_view fileExists(const std::filesystem::path& dir, const fd::Text<50>& name);
+
+// How a whole-file operation ended: the file status and, for a failure, the
+// system error number.
+struct FileResult {
+  pc::FileStatus status;
+  int error = 0;
+  bool ok() const { return !status.failed(); }
+};
+
+// Reads records from a file open for input into the table: each record
+// whose number is "01" to "50" lands at that position, others are skipped;
+// reading stops after the record numbered 50 or at the end of the file.
+FileResult read_payees(pc::TextFile& file, BankConnectionTable& table);
+// Writes entries 1 to 50, each numbered with its position.
+FileResult write_payees(const std::filesystem::path& dir, const BankConnectionTable& table);
+
+// Takes the first record of a file open for input over into `memory`:
+// name and account always, a flag unless it is blank, the copies unless
+// they are "00" or not two digits.
+FileResult read_originator(pc::TextFile& file, Originator& memory);
+FileResult write_originator(const std::filesystem::path& dir, const Originator& record);
+
+// What the message line tells when a save failed (UTF-8): the file and the reason.
+std::string save_failure_text(std::string_view file, const FileResult& result);
+
+// Start-up: create the file if needed, then load it. A file that cannot be
+// created or read ends the program through the platform's file failure.
+void prepare_payees(pc::Machine& machine, BankConnectionTable& table);
+void prepare_originator(pc::Machine& machine, Originator& memory);
+
+}  // namespace app

@@ -1,0 +1,68 @@
+// What the application keeps: the transfer being filled in, the originator
+// with the print options, and the 50 payees. Fixed-width texts and digit
+// strings, as they stand in the data files and the masks.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "formlib/items.h"
+
+namespace app {
+
+using fd::Digits;
+using fd::Text;
+
+// The transfer on the screen; never written to a file.
+struct TransferForm {
+  Digits<2> day, month, year;
+  Text<52> payee_name;
+  Text<10> payee_account;
+  Text<8> bank_code;
+  Text<52> bank;
+  Text<52> purpose1, purpose2;
+  Digits<8> amount;  // 6 integer digits and 2 decimals, unsigned
+};
+
+// The originator and the print options: the one record of BANKNAME.DAT.
+struct Originator {
+  Text<52> name;
+  Text<10> account;
+  Text<1> print_date{"J"};
+  Text<1> print_amount{"J"};
+  Text<2> copies{"01"};
+};
+
+// One payee: a line of BANKVERB.DAT, 134 characters.
+struct BankConnection {
+  Text<2> number{"00"};
+  Text<10> designation;
+  Text<52> name;
+  Text<10> account;
+  Text<8> bank_code;
+  Text<52> bank;
+};
+
+inline constexpr int kPayees = 50;
+// Entry k (1 to 50) is element k - 1.
+using BankConnectionTable = std::array<BankConnection, kPayees>;
+
+inline constexpr std::size_t kPayeeLineLength = 134;
+inline constexpr std::size_t kOriginatorLineLength = 66;
+
+// A record as its file line: the fields one after the other, trailing
+// spaces cut. Bytes that would break the line structure of the file (NUL,
+// LF, CR, the end-of-file mark 0x1A) are written as spaces.
+std::string payee_line(const BankConnection& entry);
+std::string originator_line(const Originator& record);
+// A file line as a record: a shorter line reads as if filled up with spaces,
+// a longer one is cut; the bytes above read as spaces too.
+BankConnection payee_from_line(std::string_view line);
+Originator originator_from_line(std::string_view line);
+
+// The entry number of a record when it is "01" to "50", else 0.
+int entry_number(const BankConnection& entry);
+
+}  // namespace app

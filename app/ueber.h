@@ -1,0 +1,110 @@
+// UEBER, the transfer program: start-up, the transfer screen and its main
+// loop, the payee list and its dialog, the originator dialog and printing.
+// It has its own adapter instance on the library session it starts.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "adapter/adapter.h"
+#include "app/records.h"
+#include "formlib/library.h"
+
+namespace app {
+
+// Key numbers of the adapter's key definitions that the program acts on.
+namespace key {
+inline constexpr int kEsc = 1, kUp = 2, kDown = 3, kPageUp = 4, kPageDown = 5, kTab = 6, kF2 = 9, kF4 = 11,
+                     kF6 = 13, kF8 = 15, kF10 = 17, kAltX = 43, kAltF1 = 46, kAltF2 = 47, kAltF4 = 49,
+                     kMouse = 99;
+}  // namespace key
+
+class Ueber {
+ public:
+  explicit Ueber(fd::FormLibrary& library);
+  Ueber(const Ueber&) = delete;
+  Ueber& operator=(const Ueber&) = delete;
+
+  // Runs the program until the user ends it; the exit code is the one of the
+  // library's end (the program end goes through the platform).
+  [[noreturn]] void run();
+
+  const TransferForm& transfer() const { return transfer_; }
+  const Originator& originator() const { return originator_; }
+  const BankConnectionTable& payees() const { return payees_; }
+
+ private:
+  // Start-up (ueber.cpp).
+  void banner();
+  void title_screen();
+  void place_masks();
+  void fill_transfer_screen();
+  [[noreturn]] void main_loop();
+  [[noreturn]] void shut_down();
+
+  // The transfer screen (transfer.cpp).
+  void store_transfer_field(int field);
+  void clear_transfer();
+  void take_over(const BankConnection& entry);
+
+  // The payee list and its dialog (payees.cpp). Answers the transfer
+  // screen's next field.
+  int payee_list();
+  void payee_dialog(int entry);
+
+  // The originator dialog (originator.cpp).
+  void originator_dialog();
+
+  // Printing (printing.cpp).
+  void print();
+  // The printer test until the printer is ready (true) or the user gives up.
+  bool printer_ready(pc::FileStatus opened);
+  uint8_t printer_status();
+
+  // Shared by the screens.
+  void select_zone(int zone);
+  void open_window(int zone, std::string_view mask, std::string_view position);
+  // Shows a window placed earlier; while it is open the zone carries its
+  // mask's name again, so that help knows which screen is up.
+  void show_window(int zone, std::string_view mask);
+  void close_window(int zone);
+  // Entry on field `nn` of the current zone; fdclearkey first.
+  void enter_field(int nn);
+  int key() const { return static_cast<int>(adapter_.key_number.value()); }
+  bool enter_pressed() const { return adapter_.edit_code == "200"; }
+  bool ends_program() const { return key() == key::kAltX || key() == key::kAltF4; }
+  // Field navigation on fields 01 to `last`: the new field, or nullopt when
+  // the key is no navigation key.
+  std::optional<int> navigate(int nn, int last) const;
+  // The mouse rule: the clicked field (from 01 to `highest` by the text of
+  // its name), or nn when the entry goes on in the same field.
+  int clicked_field(int nn, std::string_view highest);
+  void put(std::string_view object, std::string_view value);
+  void show(std::string_view object, std::string_view value);
+  void call_calculator(int zone);
+  // Shows `text` (UTF-8) in the message line until a key is pressed.
+  void error_message(std::string_view utf8);
+
+  fd::FormLibrary& lib_;
+  pc::Machine& m_;
+  adapter::Adapter adapter_;
+  fd::Status status_;
+
+  TransferForm transfer_;
+  Originator originator_;
+  BankConnectionTable payees_{};
+  int current_ = 6;  // current field of the transfer screen
+};
+
+// Field name of field number nn: "F" nn "0".
+std::string field_name(int nn);
+
+// Value items for the numeric fields: sign and 18 integer digits, then the
+// decimals. Reading gives the integer part's last digits (sign dropped) and
+// the first decimals.
+fd::ValueItem number_item(int64_t integer, std::string_view decimals = "");
+int64_t integer_part(const fd::ValueItem& item, int digits);
+std::string decimal_part(const fd::ValueItem& item, int digits);
+
+}  // namespace app

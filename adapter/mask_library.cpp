@@ -1,55 +1,85 @@
 #include "adapter/mask_library.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <system_error>
+#include <cerrno>
+#include <cstring>
 
 namespace adapter {
 
+pc::FileStatus MaskLibraryFile::fail(pc::FileStatus status, int error) {
+  error_ = error ? error : EIO;
+  return status;
+}
+
 pc::FileStatus MaskLibraryFile::open(const std::filesystem::path& path) {
   close();
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return library_status::kNoFile;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec) return library_status::kReadError;
-  file_.open(path, std::ios::binary);
-  if (!file_) return library_status::kReadError;
-  const std::size_t records = static_cast<std::size_t>(size / kLibraryRecordBytes);
-  trailing_ = static_cast<std::size_t>(size % kLibraryRecordBytes);
+  error_ = 0;
+  // Non-blocking: a FIFO in its place must not hang the open.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return fail(errno == ENOENT || errno == ENOTDIR ? library_status::kNoFile : library_status::kReadError, errno);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    const int e = errno;
+    ::close(fd);
+    return fail(library_status::kReadError, e);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail(library_status::kNoFile, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+  }
+  fd_ = fd;
+  const auto size = static_cast<std::size_t>(st.st_size);
+  const std::size_t records = size / kLibraryRecordBytes;
+  trailing_ = size % kLibraryRecordBytes;
   names_.reserve(records);
+  first_.reserve(records);
   for (std::size_t i = 0; i < records; ++i) {
     fd::Text<kLibraryNameBytes> name;
-    file_.seekg(static_cast<std::streamoff>(i * kLibraryRecordBytes));
-    if (!file_.read(name.chars.data(), kLibraryNameBytes)) {
+    const ssize_t n = ::pread(fd_, name.chars.data(), kLibraryNameBytes, static_cast<off_t>(i * kLibraryRecordBytes));
+    if (n != static_cast<ssize_t>(kLibraryNameBytes)) {
+      const int e = n < 0 ? errno : EIO;
       close();
-      return library_status::kReadError;
+      return fail(library_status::kReadError, e);
     }
     names_.push_back(name);
+    first_.emplace(std::string(name.view()), i);
   }
   return library_status::kFound;
 }
 
+std::size_t MaskLibraryFile::first_of(std::size_t index) const {
+  return first_.at(std::string(names_.at(index).view()));
+}
+
 pc::FileStatus MaskLibraryFile::read(const fd::Text<kLibraryNameBytes>& name, MaskRecord& record) {
-  if (!file_.is_open()) return library_status::kNotOpen;
-  auto it = std::find(names_.begin(), names_.end(), name);
-  if (it == names_.end()) return library_status::kNoSuchMask;
-  const auto at = static_cast<std::streamoff>(static_cast<std::size_t>(it - names_.begin()) * kLibraryRecordBytes);
-  MaskRecord read_back;
-  file_.clear();
-  file_.seekg(at);
-  if (!file_.read(read_back.name.chars.data(), kLibraryNameBytes) ||
-      !file_.read(reinterpret_cast<char*>(read_back.image.data()), kLibraryImageBytes)) {
-    // The file shrank since it was opened: that record is gone.
-    file_.clear();
-    return library_status::kNoSuchMask;
-  }
-  record = read_back;
+  if (fd_ < 0) return fail(library_status::kNotOpen, EBADF);
+  const auto it = first_.find(std::string(name.view()));
+  if (it == first_.end()) return library_status::kNoSuchMask;
+  return read_at(it->second, record);
+}
+
+pc::FileStatus MaskLibraryFile::read_at(std::size_t index, MaskRecord& record) {
+  if (fd_ < 0) return fail(library_status::kNotOpen, EBADF);
+  if (index >= names_.size()) return library_status::kNoSuchMask;
+  std::array<char, kLibraryRecordBytes> bytes;
+  const ssize_t n = ::pread(fd_, bytes.data(), bytes.size(), static_cast<off_t>(index * kLibraryRecordBytes));
+  if (n < 0) return fail(library_status::kReadError, errno);
+  // The file shrank since it was opened: that record is gone.
+  if (n != static_cast<ssize_t>(bytes.size())) return library_status::kNoSuchMask;
+  std::copy_n(bytes.begin(), kLibraryNameBytes, record.name.chars.begin());
+  std::copy_n(bytes.begin() + kLibraryNameBytes, kLibraryImageBytes, record.image.begin());
   return library_status::kFound;
 }
 
 void MaskLibraryFile::close() {
-  if (file_.is_open()) file_.close();
-  file_.clear();
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
   names_.clear();
+  first_.clear();
   trailing_ = 0;
 }
 
@@ -72,23 +102,17 @@ bool write_mask_library(const std::filesystem::path& path,
     bytes.append(reinterpret_cast<const char*>(image.data()), image.size());
     bytes.append(kLibraryImageBytes - image.size(), ' ');
   }
-  // Same directory, then rename: a failed write leaves the old library whole.
-  std::filesystem::path tmp = path;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out || !out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush()) {
-      error = "cannot write " + tmp.string();
-      std::error_code ec;
-      std::filesystem::remove(tmp, ec);
-      return false;
-    }
+  const std::filesystem::path dir = path.parent_path().empty() ? "." : path.parent_path();
+  pc::TextFile file(dir);
+  pc::FileStatus st = file.open_output(path.filename().string());
+  if (st.ok()) {
+    st = file.write_bytes(bytes);
+    // After a failed write the close fails as well and leaves the old file.
+    const pc::FileStatus closed = file.close();
+    if (st.ok()) st = closed;
   }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    error = "cannot replace " + path.string() + ": " + ec.message();
-    std::filesystem::remove(tmp, ec);
+  if (!st.ok()) {
+    error = "cannot write " + path.string() + ": " + std::strerror(file.error());
     return false;
   }
   return true;

@@ -8,10 +8,10 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -40,25 +40,40 @@ inline const pc::FileStatus kNotOpen = pc::FileStatus::of("47");
 
 class MaskLibraryFile {
  public:
-  // "00" open, "35" no such file, "30" not readable.
+  MaskLibraryFile() = default;
+  ~MaskLibraryFile() { close(); }
+  MaskLibraryFile(const MaskLibraryFile&) = delete;
+  MaskLibraryFile& operator=(const MaskLibraryFile&) = delete;
+
+  // "00" open, "35" no such file (or no regular file), "30" not readable.
   pc::FileStatus open(const std::filesystem::path& path);
   // "00" the record, "23" no mask of that name, "47" not open, "30" read failure.
   pc::FileStatus read(const fd::Text<kLibraryNameBytes>& name, MaskRecord& record);
+  // The same for the record at `index` in file order.
+  pc::FileStatus read_at(std::size_t index, MaskRecord& record);
   void close();
-  bool is_open() const { return file_.is_open(); }
+  bool is_open() const { return fd_ >= 0; }
+  // The system error number of the last failure, 0 when none.
+  int error() const { return error_; }
 
   // Names of the complete records in file order, and the bytes after the last one.
   const std::vector<fd::Text<kLibraryNameBytes>>& names() const { return names_; }
   std::size_t trailing_bytes() const { return trailing_; }
+  // The index of the record that a read by this record's name finds.
+  std::size_t first_of(std::size_t index) const;
 
  private:
-  std::ifstream file_;
+  pc::FileStatus fail(pc::FileStatus status, int error);
+  int fd_ = -1;
+  int error_ = 0;
   std::vector<fd::Text<kLibraryNameBytes>> names_;
+  std::unordered_map<std::string, std::size_t> first_;  // name -> its first record
   std::size_t trailing_ = 0;
 };
 
-// Writes a mask library of the given masks in order; false with `error` set
-// when a name or an image does not fit or the file cannot be written.
+// Writes a mask library of the given masks in order, replacing the file as
+// every save does; false with `error` set when a name or an image does not
+// fit or the file cannot be written (the file then stays as it was).
 bool write_mask_library(const std::filesystem::path& path,
                         const std::vector<std::pair<std::string, std::span<const uint8_t>>>& masks,
                         std::string& error);

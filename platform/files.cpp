@@ -1,10 +1,13 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 
 namespace pc {
 
@@ -47,8 +50,9 @@ bool write_all(int fd, const char* data, std::size_t size) {
 }
 
 // Follows symbolic links so that a save replaces the file a link points to
-// and leaves the link itself in place. The result need not exist yet.
-std::filesystem::path resolve_links(std::filesystem::path p) {
+// and leaves the link itself in place. The result need not exist yet; a
+// loop, or a chain too long to follow, is no target (ELOOP).
+std::optional<std::filesystem::path> resolve_links(std::filesystem::path p) {
   for (int depth = 0; depth < 40; ++depth) {
     struct stat st;
     if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
@@ -57,18 +61,93 @@ std::filesystem::path resolve_links(std::filesystem::path p) {
     if (ec) return p;
     p = target.is_absolute() ? target : p.parent_path() / target;
   }
-  return p;  // a loop: the rename fails like any other
+  errno = ELOOP;
+  return std::nullopt;
 }
 
-int open_directory_of(const std::filesystem::path& file) {
+std::filesystem::path directory_of(const std::filesystem::path& file) {
   std::filesystem::path d = file.parent_path();
-  if (d.empty()) d = ".";
-  return ::open(d.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return d.empty() ? "." : d;
+}
+
+// ".NAME.<pid>-<n>.tmp": the name a save's new content has before the rename.
+std::filesystem::path temp_path(const std::filesystem::path& target, unsigned n) {
+  return directory_of(target) /
+         ("." + target.filename().string() + "." + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp");
+}
+
+// The process that made `name`, when it is a temporary file of `base`.
+std::optional<pid_t> temp_owner(std::string_view name, std::string_view base) {
+  if (name.size() < base.size() + 2 || name[0] != '.' || name.substr(1, base.size()) != base ||
+      name[base.size() + 1] != '.' || !name.ends_with(".tmp"))
+    return std::nullopt;
+  std::string_view rest = name.substr(base.size() + 2, name.size() - base.size() - 6);
+  const std::size_t dash = rest.find('-');
+  if (dash == std::string_view::npos) return std::nullopt;
+  auto number = [](std::string_view digits, long& value) {
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return !digits.empty() && digits[0] != '-' && ec == std::errc() && end == digits.data() + digits.size();
+  };
+  long pid = 0, n = 0;
+  if (!number(rest.substr(0, dash), pid) || !number(rest.substr(dash + 1), n) || pid <= 0 || pid > 0x7FFFFFFF)
+    return std::nullopt;
+  return static_cast<pid_t>(pid);
+}
+
+bool process_exists(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+// A save killed after its new content got a name and before the rename
+// leaves that name behind; this removes such files of `target` whose
+// process is gone. Only regular files of ours with exactly our pattern.
+void remove_leftovers(const std::filesystem::path& target) {
+  const std::string base = target.filename().string();
+  if (base.empty()) return;
+  DIR* d = ::opendir(directory_of(target).c_str());
+  if (!d) return;
+  const int dfd = ::dirfd(d);
+  const pid_t self = ::getpid();
+  while (const dirent* e = ::readdir(d)) {
+    const std::optional<pid_t> owner = temp_owner(e->d_name, base);
+    if (!owner || *owner == self || process_exists(*owner)) continue;
+    struct stat st;
+    if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+      continue;
+    ::unlinkat(dfd, e->d_name, 0);
+  }
+  ::closedir(d);
+}
+
+// An unnamed file in `dir`, -1 where the file system has none. It gets its
+// name through /proc, so without /proc it is of no use.
+int open_unnamed(const std::filesystem::path& dir) {
+  if (injected(SaveStep::OpenUnnamed) != 0) return -1;
+  static const bool have_proc = ::access("/proc/self/fd", X_OK) == 0;
+  if (!have_proc) return -1;
+  return ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+}
+
+void ignore_signal(int) {}
+
+int open_directory_of(const std::filesystem::path& file) {
+  return ::open(directory_of(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 }  // namespace
 
 void set_save_fault_hook(SaveFaultHook hook) { fault_hook() = std::move(hook); }
+
+void fail_writes_past_size_limit() {
+  // A handler that does nothing rather than SIG_IGN: programs this one
+  // starts get the default back. A handler someone else set stays.
+  struct sigaction current {};
+  if (::sigaction(SIGXFSZ, nullptr, &current) != 0) return;
+  if ((current.sa_flags & SA_SIGINFO) || current.sa_handler != SIG_DFL) return;
+  struct sigaction sa {};
+  sa.sa_handler = ignore_signal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  ::sigaction(SIGXFSZ, &sa, nullptr);
+}
 
 struct TextFile::Impl {
   int fd = -1;
@@ -80,9 +159,11 @@ struct TextFile::Impl {
   bool at_end = false;
   bool read_error = false;
 
-  // Output: written to `temp`, renamed over `target` at close.
+  // Output: written to `temp` (or to an unnamed file that gets that name at
+  // close), renamed over `target`.
   std::filesystem::path target;
   std::filesystem::path temp;
+  bool unnamed = false;
   bool write_error = false;
   int error = 0;  // errno of the first failure
 
@@ -93,6 +174,26 @@ struct TextFile::Impl {
   ~Impl() {
     if (fd >= 0) ::close(fd);
     if (!temp.empty()) ::unlink(temp.c_str());
+  }
+
+  // Gives the unnamed file a name of our pattern beside the target.
+  bool link_unnamed() {
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    for (unsigned n = 0; n < 100; ++n) {
+      std::filesystem::path name = temp_path(target, n);
+      int e = injected(SaveStep::Link);
+      if (e == 0 && ::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        temp = std::move(name);
+        return true;
+      }
+      if (e == 0) e = errno;
+      if (e != EEXIST) {
+        note(e);
+        return false;
+      }
+    }
+    note(EEXIST);
+    return false;
   }
 
   // Reads more input; false at end of file or on an error.
@@ -136,6 +237,7 @@ struct TextFile::Impl {
       ok = !e && ::fsync(fd) == 0;
       if (!ok) note(errno);
     }
+    if (ok && unnamed) ok = link_unnamed();
     int e = injected(SaveStep::Close);
     // close() is not retried on EINTR: the descriptor is gone either way.
     if (::close(fd) != 0 || e) {
@@ -175,6 +277,8 @@ FileStatus TextFile::failure(FileStatus status, int error) {
 FileStatus TextFile::open_input(std::string_view name) {
   if (impl_) return failure(file_status::kOther, EBUSY);
   std::filesystem::path p = dir_ / std::string(name);
+  // The files a program reads at start are the ones it saves.
+  if (std::optional<std::filesystem::path> target = resolve_links(p)) remove_leftovers(*target);
   int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     const int e = errno;
@@ -193,21 +297,26 @@ FileStatus TextFile::open_input(std::string_view name) {
 
 FileStatus TextFile::open_output(std::string_view name) {
   if (impl_) return failure(file_status::kOther, EBUSY);
-  std::filesystem::path target = resolve_links(dir_ / std::string(name));
+  fail_writes_past_size_limit();
+  std::optional<std::filesystem::path> resolved = resolve_links(dir_ / std::string(name));
+  if (!resolved) return failure(file_status::kPermanent, errno);
+  std::filesystem::path target = std::move(*resolved);
   struct stat old;
   bool has_old = ::stat(target.c_str(), &old) == 0;
   if (has_old && !S_ISREG(old.st_mode)) return failure(file_status::kPermanent, S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
   // The rename needs only the directory: a file the user may not write stays unwritten.
   if (has_old && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
     return failure(file_status::kPermanent, errno);
+  remove_leftovers(target);
 
-  // The temporary file lives beside the target so that the rename stays
-  // within one file system; O_EXCL never reuses a file someone else made.
-  std::string base = target.filename().string();
-  int fd = -1;
+  // The new content lives beside the target so that the rename stays within
+  // one file system. Unnamed, a save that dies leaves nothing; a named one
+  // uses O_EXCL and so never reuses a file someone else made.
   std::filesystem::path temp;
+  int fd = open_unnamed(directory_of(target));
+  const bool unnamed = fd >= 0;
   for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = target.parent_path() / ("." + base + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp");
+    temp = temp_path(target, attempt);
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
@@ -215,14 +324,15 @@ FileStatus TextFile::open_output(std::string_view name) {
   if (has_old && ::fchmod(fd, old.st_mode & 07777) != 0) {
     const int e = errno;
     ::close(fd);
-    ::unlink(temp.c_str());
+    if (!unnamed) ::unlink(temp.c_str());
     return failure(file_status::kPermanent, e);
   }
   impl_ = new Impl;
   impl_->fd = fd;
   impl_->output = true;
+  impl_->unnamed = unnamed;
   impl_->target = std::move(target);
-  impl_->temp = std::move(temp);
+  if (!unnamed) impl_->temp = std::move(temp);
   return file_status::kOk;
 }
 
@@ -251,12 +361,16 @@ FileStatus TextFile::read_line(std::string& line) {
   return file_status::kOk;
 }
 
-FileStatus TextFile::write_line(std::string_view text) {
+FileStatus TextFile::write_line(std::string_view text) { return append(text, "\r\n"); }
+
+FileStatus TextFile::write_bytes(std::string_view bytes) { return append(bytes, {}); }
+
+FileStatus TextFile::append(std::string_view bytes, std::string_view end) {
   if (!impl_ || !impl_->output) return failure(file_status::kNotOpen, EBADF);
   Impl& f = *impl_;
   if (f.write_error) return failure(file_status::kWriteFailed, f.error);
-  f.buffer.append(text);
-  f.buffer += "\r\n";
+  f.buffer.append(bytes);
+  f.buffer.append(end);
   if (f.buffer.size() >= kWriteChunk && !f.flush()) return failure(file_status::kWriteFailed, f.error);
   return file_status::kOk;
 }

@@ -1,6 +1,9 @@
 // Sequential text files with two-character file statuses, and the file size service.
 // Lines are code page 437 bytes; reading accepts CR LF or LF, writing ends lines with CR LF.
 // Output replaces the target atomically: the old file stays whole until close succeeds.
+// The new content goes to an unnamed file where the file system offers one,
+// otherwise to ".NAME.<pid>-<n>.tmp" beside the target; such a name left by a
+// process that ended during a save is removed when the file is next opened.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +51,8 @@ class TextFile {
   // Next line without its line end. "10" at end of file.
   FileStatus read_line(std::string& line);
   FileStatus write_line(std::string_view text);
+  // The bytes as they are, without a line end: for files of fixed records.
+  FileStatus write_bytes(std::string_view bytes);
   // For output: flush, fsync, rename over the target, fsync the directory.
   FileStatus close();
   bool is_open() const;
@@ -57,6 +62,7 @@ class TextFile {
  private:
   struct Impl;
   FileStatus failure(FileStatus status, int error);
+  FileStatus append(std::string_view bytes, std::string_view end);
   std::filesystem::path dir_;
   Impl* impl_ = nullptr;
   int error_ = 0;
@@ -64,9 +70,15 @@ class TextFile {
 
 // Steps of an output file's close, for fault injection in tests: a hook that
 // returns an errno makes that step fail with it (0: the step runs normally).
-enum class SaveStep { Write, Fsync, Close, Rename, SyncDirectory };
+// OpenUnnamed failing makes the save use a named temporary file, as on a file
+// system without unnamed ones; Link is giving the unnamed file its name.
+enum class SaveStep { OpenUnnamed, Write, Fsync, Link, Close, Rename, SyncDirectory };
 using SaveFaultHook = std::function<int(SaveStep)>;
 void set_save_fault_hook(SaveFaultHook hook);  // empty: no faults
+
+// A write past the process's file size limit fails with EFBIG instead of
+// ending the program by SIGXFSZ. Every output open calls it; the printer too.
+void fail_writes_past_size_limit();
 
 // The file-information service: the size of a file, nullopt when there is none.
 std::optional<uint64_t> file_size(const std::filesystem::path& dir, std::string_view name);

@@ -71,6 +71,7 @@ class PathSink : public PrinterSink {
 
  private:
   bool open_target(bool create) {
+    fail_writes_past_size_limit();  // a print file at the limit fails its write
     // Non-blocking so that opening a printer port never hangs; writes block again.
     int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT : 0);
     int fd = ::open(path_.c_str(), flags, 0666);

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -5,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/files.h"
@@ -34,6 +36,14 @@ FileStatus save(const TempDir& dir, const std::string& name, const std::vector<s
       return w;
     }
   return f.close();
+}
+
+// Whether the file system of `dir` offers unnamed files.
+bool has_unnamed_files(const TempDir& dir) {
+  int fd = ::open(dir.path().c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
 }
 
 mode_t mode_of(const std::filesystem::path& p) {
@@ -155,12 +165,13 @@ class SaveFault : public ::testing::Test {
 
 TEST_F(SaveFault, AFailingStepLeavesTheOldFileWhole) {
   const std::string old = "01  MUSTER\r\n02  MUSTER\r\n";
-  for (SaveStep step : {SaveStep::Write, SaveStep::Fsync, SaveStep::Close, SaveStep::Rename}) {
+  for (SaveStep step : {SaveStep::Write, SaveStep::Fsync, SaveStep::Link, SaveStep::Close, SaveStep::Rename}) {
     SCOPED_TRACE(static_cast<int>(step));
     TempDir dir;
     dir.write("B.DAT", old);
     ::chmod((dir / "B.DAT").c_str(), 0640);
     set_save_fault_hook([step](SaveStep s) { return s == step ? ENOSPC : 0; });
+    if (step == SaveStep::Link && !has_unnamed_files(dir)) continue;
     FileStatus st = save(dir, "B.DAT", {"neu", "auch neu"});
     EXPECT_TRUE(st.failed()) << st.str();
     EXPECT_EQ(dir.read("B.DAT"), old);
@@ -199,36 +210,169 @@ TEST_F(SaveFault, FailedDirectorySyncIsReportedAfterTheRename) {
   EXPECT_EQ(dir.entries(), (std::set<std::string>{"B.DAT"}));
 }
 
-TEST(TextFileWrite, FullDiskLeavesTheOldFileWhole) {
-  // A file size limit makes the kernel cut writes short and then refuse them.
+// Runs `child` in a process of its own; its exit code, or 128 + the signal that ended it.
+template <class F>
+int in_child(F child) {
+  pid_t pid = ::fork();
+  if (pid == 0) ::_exit(child());
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(TextFileWrite, PastTheFileSizeLimitTheSaveFailsAndTheProgramGoesOn) {
+  // Past the limit the kernel sends SIGXFSZ, whose default ends the process;
+  // also a full disk, as the kernel cuts the write short and then refuses it.
   TempDir dir;
   const std::string old(300, 'a');
   dir.write("B.DAT", old);
-  struct rlimit saved {};
-  ::getrlimit(RLIMIT_FSIZE, &saved);
-  auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved;
-  small.rlim_cur = 1000;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  FileStatus st = save(dir, "B.DAT", std::vector<std::string>(100, std::string(50, 'n')));
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
-  EXPECT_TRUE(st.failed()) << st.str();
+  const int code = in_child([&] {
+    ::signal(SIGXFSZ, SIG_DFL);
+    struct rlimit small {};
+    ::getrlimit(RLIMIT_FSIZE, &small);
+    small.rlim_cur = 1000;
+    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return 3;
+    TextFile f(dir.path());
+    if (!f.open_output("B.DAT").ok()) return 4;
+    FileStatus st;
+    for (int i = 0; i < 100 && st.ok(); ++i) st = f.write_line(std::string(50, 'n'));
+    FileStatus closed = f.close();
+    return !closed.failed() ? 5 : f.error() != EFBIG ? 6 : 0;
+  });
+  EXPECT_EQ(code, 0);
   EXPECT_EQ(dir.read("B.DAT"), old);
   EXPECT_EQ(dir.entries(), (std::set<std::string>{"B.DAT"}));
 }
 
-TEST(TextFileWrite, AbandonedOutputDiscardsItsTemporaryFile) {
+// The new content in an unnamed file, or (as where the file system has
+// none) in a named one.
+class TempKind : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (!GetParam()) set_save_fault_hook([](SaveStep s) { return s == SaveStep::OpenUnnamed ? EOPNOTSUPP : 0; });
+  }
+  void TearDown() override { set_save_fault_hook({}); }
+  bool unnamed(const TempDir& dir) const { return GetParam() && has_unnamed_files(dir); }
+};
+
+TEST_P(TempKind, AbandonedOutputDiscardsItsTemporaryFile) {
   TempDir dir;
   dir.write("B.DAT", "alt\r\n");
   {
     TextFile f(dir.path());
     ASSERT_EQ(f.open_output("B.DAT"), file_status::kOk);
     ASSERT_EQ(f.write_line(std::string(100000, 'n')), file_status::kOk);  // partly on disk already
-    EXPECT_EQ(dir.entries().size(), 2u);
+    EXPECT_EQ(dir.entries().size(), unnamed(dir) ? 1u : 2u);
   }
   EXPECT_EQ(dir.read("B.DAT"), "alt\r\n");
   EXPECT_EQ(dir.entries(), (std::set<std::string>{"B.DAT"}));
+}
+
+TEST_P(TempKind, ASaveKilledMidwayLeavesNothingPastTheNextOpen) {
+  for (bool next_is_save : {true, false}) {
+    SCOPED_TRACE(next_is_save ? "next: a save" : "next: a read");
+    TempDir dir;
+    dir.write("B.DAT", "alt\r\n");
+    const int code = in_child([&] {
+      TextFile f(dir.path());
+      if (!f.open_output("B.DAT").ok()) return 1;
+      for (int i = 0; i < 1000; ++i) f.write_line(std::string(200, 'n'));
+      ::raise(SIGKILL);
+      return 2;
+    });
+    ASSERT_EQ(code, 128 + SIGKILL);
+    EXPECT_EQ(dir.read("B.DAT"), "alt\r\n");
+    EXPECT_EQ(dir.entries().size(), unnamed(dir) ? 1u : 2u);
+    if (next_is_save) {
+      ASSERT_EQ(save(dir, "B.DAT", {"neu"}), file_status::kOk);
+    } else {
+      TextFile f(dir.path());
+      ASSERT_EQ(f.open_input("B.DAT"), file_status::kOk);
+    }
+    EXPECT_EQ(dir.entries(), (std::set<std::string>{"B.DAT"}));
+  }
+}
+
+TEST_P(TempKind, SavesKilledAtAnyMomentLeaveTheOldOrTheNewFileAndNoRest) {
+  TempDir dir;
+  const std::vector<std::string> a(300, std::string(60, 'a')), b(200, std::string(90, 'b'));
+  ASSERT_EQ(save(dir, "B.DAT", a), file_status::kOk);
+  const std::string as_a = dir.read("B.DAT");
+  ASSERT_EQ(save(dir, "B.DAT", b), file_status::kOk);
+  const std::string as_b = dir.read("B.DAT");
+  std::srand(7);
+  for (int kill = 0; kill < 40; ++kill) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      for (int i = 0;; ++i) save(dir, "B.DAT", i % 2 ? a : b);
+    }
+    ::usleep(static_cast<useconds_t>(std::rand() % 3000));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    const std::string now = dir.read("B.DAT");
+    ASSERT_TRUE(now == as_a || now == as_b) << "after kill " << kill << ": " << now.size() << " bytes";
+    TextFile f(dir.path());
+    ASSERT_EQ(f.open_input("B.DAT"), file_status::kOk);
+    ASSERT_EQ(dir.entries(), (std::set<std::string>{"B.DAT"})) << "after kill " << kill;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Save, TempKind, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "unnamed" : "named"; });
+
+TEST(TextFileWrite, LeftoversOfEndedProcessesGoAndNothingElse) {
+  TempDir dir;
+  dir.write("B.DAT", "alt\r\n");
+  // A process that has ended, and so has no temporary file in the making.
+  pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const std::string dead = std::to_string(ended), live = std::to_string(::getppid());
+  const std::set<std::string> removed = {".B.DAT." + dead + "-0.tmp", ".B.DAT." + dead + "-17.tmp"};
+  const std::set<std::string> kept = {
+      ".B.DAT." + live + "-0.tmp",                // its process still runs
+      ".B.DAT." + std::to_string(::getpid()) + "-0.tmp",  // this process's own
+      ".A.DAT." + dead + "-0.tmp",                // another file's: it goes when that one is opened
+      ".B.DAT." + dead + "-0.tmp.bak",  "B.DAT." + dead + "-0.tmp", ".B.DAT." + dead + ".tmp",
+      ".B.DAT.x" + dead + "-0.tmp",     ".B.DAT." + dead + "-0x.tmp",
+  };
+  for (const std::string& n : removed) dir.write(n, "rest");
+  for (const std::string& n : kept) dir.write(n, "rest");
+  std::filesystem::create_directory(dir / (".B.DAT." + dead + "-1.tmp"));           // not a file
+  std::filesystem::create_symlink("B.DAT", dir / (".B.DAT." + dead + "-2.tmp"));    // not a file
+  ASSERT_EQ(save(dir, "B.DAT", {"neu"}), file_status::kOk);
+  std::set<std::string> expected = kept;
+  expected.insert({"B.DAT", ".B.DAT." + dead + "-1.tmp", ".B.DAT." + dead + "-2.tmp"});
+  EXPECT_EQ(dir.entries(), expected);
+}
+
+TEST(TextFileWrite, ASymlinkLoopIsNoTarget) {
+  TempDir dir;
+  std::filesystem::create_symlink("L2", dir / "T.DAT");
+  std::filesystem::create_symlink("T.DAT", dir / "L2");
+  std::filesystem::create_symlink("SELBST", dir / "SELBST");
+  for (const char* name : {"T.DAT", "L2", "SELBST"}) {
+    SCOPED_TRACE(name);
+    TextFile f(dir.path());
+    EXPECT_EQ(f.open_output(name), file_status::kPermanent);
+    EXPECT_EQ(f.error(), ELOOP);
+    EXPECT_FALSE(f.is_open());
+  }
+  EXPECT_EQ(std::filesystem::read_symlink(dir / "T.DAT"), "L2");
+  EXPECT_EQ(std::filesystem::read_symlink(dir / "L2"), "T.DAT");
+  EXPECT_EQ(std::filesystem::read_symlink(dir / "SELBST"), "SELBST");
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"T.DAT", "L2", "SELBST"}));
+}
+
+TEST(TextFileWrite, BytesGoAsTheyAre) {
+  TempDir dir;
+  TextFile f(dir.path());
+  ASSERT_EQ(f.open_output("R.FRM"), file_status::kOk);
+  ASSERT_EQ(f.write_bytes(std::string("a\0b\n", 4)), file_status::kOk);
+  ASSERT_EQ(f.write_line("z"), file_status::kOk);
+  ASSERT_EQ(f.write_bytes(std::string(200000, 'x')), file_status::kOk);
+  ASSERT_EQ(f.close(), file_status::kOk);
+  EXPECT_EQ(dir.read("R.FRM"), std::string("a\0b\nz\r\n", 7) + std::string(200000, 'x'));
 }
 
 TEST(TextFileWrite, ReadOnlyFileIsNotReplaced) {

@@ -1,9 +1,12 @@
 #include "tools/maskdump/library_file.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "adapter/mask_library.h"
+#include "platform/cp437.h"
 #include "tools/maskdump/mask_listing.h"
 
 namespace maskdump {
@@ -30,26 +33,48 @@ int write_library(const std::string& path, const std::vector<std::string>& names
   return 0;
 }
 
+namespace {
+
+// A name as it can be shown: code page 437 as UTF-8, control codes, DEL and
+// the backslash as \xHH, so a file's bytes never act on the terminal.
+std::string printable(std::string_view cp437) {
+  std::string out;
+  for (unsigned char c : cp437) {
+    if (c < 0x20 || c == 0x7F || c == '\\') {
+      char esc[5];
+      std::snprintf(esc, sizeof esc, "\\x%02X", c);
+      out += esc;
+    } else {
+      pc::append_utf8(out, pc::cp437_to_unicode(c));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 int list_library(const std::string& path, std::ostream& out, std::ostream& err) {
   adapter::MaskLibraryFile file;
   if (!file.open(path).ok()) {
-    err << "maskdump: cannot read the mask library " << path << "\n";
+    err << "maskdump: cannot read the mask library " << path << ": " << std::strerror(file.error()) << "\n";
+    return 1;
+  }
+  const auto& names = file.names();
+  if (names.empty() && file.trailing_bytes() == 0) {
+    err << "maskdump: the mask library " << path << " is empty\n";
     return 1;
   }
   int code = 0;
-  int number = 0;
-  const auto& names = file.names();
-  for (const auto& name : names) {
-    ++number;
-    out << number << "\t" << name.trimmed() << "\t";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    out << i + 1 << "\t" << printable(names[i].trimmed()) << "\t";
     // A later record of the same name is never read.
-    if (std::find(names.begin(), names.end(), name) - names.begin() != number - 1) {
-      out << "-\thidden by an earlier record\n";
+    if (file.first_of(i) != i) {
+      out << "-\thidden by record " << file.first_of(i) + 1 << "\n";
       continue;
     }
     adapter::MaskRecord record;
-    if (!file.read(name, record).ok()) {
-      out << "-\tunreadable\n";
+    if (!file.read_at(i, record).ok()) {
+      out << "-\tunreadable: " << std::strerror(file.error()) << "\n";
       code = 1;
       continue;
     }

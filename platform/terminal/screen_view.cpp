@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "platform/cp437.h"
 
@@ -68,16 +69,24 @@ int color_pair(const Style& style, ColorMode mode, bool share_default) {
   return p < light_grey_on_black ? p + 1 : p;
 }
 
+void map_row(std::span<const uint8_t, pc::kPageBytes> page, int row, int col, bool blink, ColorMode mode,
+             std::span<TermCell> out) {
+  const uint8_t* cell = page.data() + (row * pc::kCols + col) * 2;
+  for (TermCell& c : out) {
+    c = map_cell(cell[0], cell[1], blink, mode);
+    cell += 2;
+  }
+}
+
 Frame frame_of(const pc::Display& display, ColorMode mode) {
   Frame f(pc::kRows, pc::kCols);
   int page = display.displayed_page();
-  auto buf = display.page(page);
-  bool blink = display.blink();
-  bool text = display.has_text_buffer();
-  for (int i = 0; i < pc::kCells; ++i)
-    f.cells[i] = text ? map_cell(buf[i * 2], buf[i * 2 + 1], blink, mode) : TermCell{};
+  if (display.has_text_buffer())
+    for (int r = 0; r < pc::kRows; ++r)
+      map_row(display.page(page), r, 0, display.blink(), mode, std::span(&f.at(r, 0), pc::kCols));
   pc::CursorPos pos = display.cursor(page);
-  f.cursor_visible = text && !display.cursor_shape().hidden() && pos.row < pc::kRows && pos.col < pc::kCols;
+  f.cursor_visible = display.has_text_buffer() && !display.cursor_shape().hidden() && pos.row < pc::kRows &&
+                     pos.col < pc::kCols;
   f.cursor_row = pos.row;
   f.cursor_col = pos.col;
   return f;
@@ -180,34 +189,6 @@ std::optional<pc::CursorPos> terminal_cell(const Layout& l, int row, int col) {
   return at(row - l.top, col - l.left);
 }
 
-Frame window_frame(const Frame& screen, const Layout& l, ColorMode mode) {
-  Frame f(l.rows + (l.message ? 1 : 0), l.cols);
-  for (int r = 0; r < l.rows; ++r)
-    std::copy_n(&screen.at(l.top + r, l.left), l.cols, &f.at(r, 0));
-  if (l.message) std::copy_n(&screen.at(pc::kRows - 1, 0), l.cols, &f.at(l.rows, 0));
-  // Markers in the colours of the cell they cover, exchanged, so that they
-  // stand out from whatever is around them.
-  auto mark = [&](int r, int c, char32_t ch) {
-    TermCell& cell = f.at(r, c);
-    cell.ch = ch;
-    if (mode == ColorMode::None) cell.style.flags ^= look::kReverse;
-    else std::swap(cell.style.fg, cell.style.bg);
-  };
-  int shown_rows = l.message ? pc::kRows - 1 : pc::kRows;
-  if (l.top > 0) mark(0, l.cols - 1, U'▲');
-  if (l.top + l.rows < shown_rows) mark(l.rows - 1, l.cols - 1, U'▼');
-  if (l.left > 0) mark(l.rows / 2, 0, U'◄');
-  if (l.left + l.cols < pc::kCols) mark(l.rows / 2, l.cols - 1, U'►');
-  if (screen.cursor_visible) {
-    if (auto at = terminal_cell(l, screen.cursor_row, screen.cursor_col)) {
-      f.cursor_visible = true;
-      f.cursor_row = at->row;
-      f.cursor_col = at->col;
-    }
-  }
-  return f;
-}
-
 bool shows_message(const pc::Display& display) {
   auto page = display.page(display.displayed_page());
   for (int c = 0; c < pc::kCols; ++c) {
@@ -215,24 +196,6 @@ bool shows_message(const pc::Display& display) {
     if (ch != ' ' && ch != 0 && ch != 0xFF) return true;
   }
   return false;
-}
-
-std::vector<Run> diff(const Frame& before, const Frame& now) {
-  std::vector<Run> runs;
-  bool whole = before.rows != now.rows || before.cols != now.cols;
-  for (int r = 0; r < now.rows; ++r) {
-    int c = 0;
-    while (c < now.cols) {
-      if (!whole && before.at(r, c) == now.at(r, c)) {
-        ++c;
-        continue;
-      }
-      int start = c;
-      while (c < now.cols && (whole || !(before.at(r, c) == now.at(r, c)))) ++c;
-      runs.push_back({r, start, c - start});
-    }
-  }
-  return runs;
 }
 
 std::string frame_text(const Frame& frame) {
@@ -252,36 +215,77 @@ void ScreenView::resize(int rows, int cols) {
 }
 
 void ScreenView::present(const pc::Display& display) {
-  Frame screen;
+  const int page_no = display.displayed_page();
+  const auto page = display.page(page_no);
+  const bool text = display.has_text_buffer(), blink = display.blink();
+  const pc::CursorPos pos = display.cursor(page_no);
+  const bool cursor = text && !display.cursor_shape().hidden() && pos.row < pc::kRows && pos.col < pc::kCols;
   std::optional<pc::CursorPos> focus;
-  if (!too_small()) {
-    screen = frame_of(display, mode_);
-    if (screen.cursor_visible) focus = pc::CursorPos{static_cast<uint8_t>(screen.cursor_row),
-                                                     static_cast<uint8_t>(screen.cursor_col)};
-    else focus = display.drawn_cursor();
-  }
-  Layout layout = follow(layout_, rows_, cols_, focus, !too_small() && shows_message(display));
-  if (layout.kind != layout_.kind) valid_ = false;  // what was drawn outside the new frame must go
+  if (cursor) focus = pos;
+  else focus = display.drawn_cursor();
+  Layout layout = follow(layout_, rows_, cols_, focus, text && shows_message(display));
+
+  bool all = !valid_ || layout != layout_ || blink != blink_ || text != text_;
+  if (!valid_ || layout.kind != layout_.kind) surface_.clear();  // what lay outside the new layout must go
   layout_ = layout;
+  valid_ = true;
+  blink_ = blink;
+  text_ = text;
+  auto changed = [&](int screen_row) {
+    return all || std::memcmp(page.data() + screen_row * pc::kCols * 2, sent_.data() + screen_row * pc::kCols * 2,
+                              pc::kCols * 2) != 0;
+  };
+
   switch (layout.kind) {
-    case Layout::Kind::TooSmall: show(too_small_frame(rows_, cols_)); break;
-    case Layout::Kind::Whole: show(screen); break;
-    case Layout::Kind::Window: show(window_frame(screen, layout, mode_)); break;
+    case Layout::Kind::TooSmall: {
+      if (all) {
+        Frame f = too_small_frame(rows_, cols_);
+        for (int r = 0; r < f.rows; ++r) surface_.put(r, 0, std::span(&f.at(r, 0), static_cast<std::size_t>(f.cols)));
+      }
+      surface_.cursor(false, 0, 0);
+      break;
+    }
+    case Layout::Kind::Whole:
+      for (int r = 0; r < pc::kRows; ++r)
+        if (changed(r)) send_row(r, page, r, 0, blink);
+      surface_.cursor(cursor, pos.row, pos.col);
+      break;
+    case Layout::Kind::Window: {
+      for (int r = 0; r < layout.rows; ++r)
+        if (changed(layout.top + r)) send_row(r, page, layout.top + r, layout.left, blink);
+      if (layout.message && changed(pc::kRows - 1)) send_row(layout.rows, page, pc::kRows - 1, 0, blink);
+      std::optional<pc::CursorPos> at;
+      if (cursor) at = terminal_cell(layout, pos.row, pos.col);
+      surface_.cursor(at.has_value(), at ? at->row : 0, at ? at->col : 0);
+      break;
+    }
   }
+  std::memcpy(sent_.data(), page.data(), sent_.size());
+  surface_.flush();
 }
 
-void ScreenView::show(const Frame& frame) {
-  if (!valid_) {
-    surface_.clear();
-    shown_ = Frame();  // sizes differ: every cell is sent
+void ScreenView::send_row(int term_row, std::span<const uint8_t, pc::kPageBytes> page, int screen_row, int col,
+                          bool blink) {
+  const Layout& l = layout_;
+  std::span<TermCell> cells(row_.data(), static_cast<std::size_t>(l.cols));
+  if (text_) map_row(page, screen_row, col, blink, mode_, cells);
+  else std::fill(cells.begin(), cells.end(), TermCell{});
+  if (l.kind == Layout::Kind::Window) {
+    // Markers in the colours of the cell they cover, exchanged, so that they
+    // stand out from whatever is around them.
+    auto mark = [&](int c, char32_t ch) {
+      TermCell& cell = cells[static_cast<std::size_t>(c)];
+      cell.ch = ch;
+      if (mode_ == ColorMode::None) cell.style.flags ^= look::kReverse;
+      else std::swap(cell.style.fg, cell.style.bg);
+    };
+    int shown_rows = l.message ? pc::kRows - 1 : pc::kRows;
+    if (term_row == 0 && l.top > 0) mark(l.cols - 1, U'▲');
+    if (term_row == l.rows - 1 && l.top + l.rows < shown_rows) mark(l.cols - 1, U'▼');
+    if (term_row == l.rows / 2 && l.left > 0) mark(0, U'◄');
+    if (term_row == l.rows / 2 && l.left + l.cols < pc::kCols) mark(l.cols - 1, U'►');
   }
-  for (const Run& run : diff(shown_, frame))
-    surface_.put(run.row, run.col,
-                 std::span<const TermCell>(&frame.at(run.row, run.col), static_cast<std::size_t>(run.len)));
-  surface_.cursor(frame.cursor_visible, frame.cursor_row, frame.cursor_col);
-  surface_.flush();
-  shown_ = frame;
-  valid_ = true;
+  surface_.put(term_row, 0, cells);
 }
 
 }  // namespace term

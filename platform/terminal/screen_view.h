@@ -4,6 +4,7 @@
 // since the last frame, and the view that sends only those to a Surface.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -72,6 +73,9 @@ struct Frame {
 
 // The displayed page with the hardware cursor (hidden while its off bit is set).
 Frame frame_of(const pc::Display& display, ColorMode mode);
+// `count` cells of one row of a page from column `col` on.
+void map_row(std::span<const uint8_t, pc::kPageBytes> page, int row, int col, bool blink, ColorMode mode,
+             std::span<TermCell> out);
 
 // Below this size not even a window onto the screen is of use.
 constexpr int kMinRows = 10, kMinCols = 40;
@@ -100,20 +104,8 @@ Layout follow(const Layout& before, int term_rows, int term_cols, std::optional<
 std::optional<pc::CursorPos> screen_cell(const Layout& layout, int row, int col);
 // The terminal cell showing a screen cell, if it is shown.
 std::optional<pc::CursorPos> terminal_cell(const Layout& layout, int row, int col);
-// What the terminal shows of `screen` (80 x 25) in a window layout, with a
-// marker at each edge where the screen goes on.
-Frame window_frame(const Frame& screen, const Layout& layout, ColorMode mode);
 // Whether the message line (row 25) of the displayed page shows anything.
 bool shows_message(const pc::Display& display);
-
-// A row run of changed cells.
-struct Run {
-  int row = 0, col = 0, len = 0;
-  bool operator==(const Run&) const = default;
-};
-// The runs where `now` differs from `before` (same size); all cells when
-// the sizes differ.
-std::vector<Run> diff(const Frame& before, const Frame& now);
 
 // Frame as text, rows joined by '\n', trailing blanks kept (for tests).
 std::string frame_text(const Frame& frame);
@@ -129,7 +121,8 @@ class Surface {
   virtual void flush() = 0;
 };
 
-// Keeps a copy of what the terminal shows and sends only what changed.
+// Sends the displayed page to a Surface: only the rows whose bytes changed
+// since the last frame, through the layout the terminal's size asks for.
 class ScreenView {
  public:
   ScreenView(Surface& surface, ColorMode mode) : surface_(surface), mode_(mode) {}
@@ -150,14 +143,16 @@ class ScreenView {
   void invalidate() { valid_ = false; }
 
  private:
-  void show(const Frame& frame);
+  void send_row(int term_row, std::span<const uint8_t, pc::kPageBytes> page, int screen_row, int col, bool blink);
 
   Surface& surface_;
   ColorMode mode_;
   int rows_ = pc::kRows, cols_ = pc::kCols;
-  Frame shown_;
   Layout layout_;
   bool valid_ = false;
+  bool blink_ = false, text_ = true;
+  std::array<uint8_t, pc::kScreenBytes> sent_{};  // the page as last sent
+  std::array<TermCell, pc::kCols> row_{};
 };
 
 }  // namespace term

@@ -1,6 +1,5 @@
 #include "platform/terminal/terminal_host.h"
 
-#include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -21,6 +20,8 @@
 
 #include "platform/fd_write.h"
 #include "platform/font.h"
+#include "platform/terminal/output_writer.h"
+#include "platform/terminal/terminfo.h"
 #include "platform/terminal/tty.h"
 
 extern char** environ;
@@ -31,60 +32,6 @@ namespace {
 
 constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
-
-std::string capability(const char* name) {
-  char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
-  return s;
-}
-
-class CursesSurface : public Surface {
- public:
-  CursesSurface(ColorMode mode, bool share_default) : mode_(mode), share_default_(share_default) {}
-
-  void clear() override {
-    clearok(curscr, TRUE);
-    werase(stdscr);
-  }
-
-  void put(int row, int col, std::span<const TermCell> cells) override {
-    buf_.resize(cells.size());
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-      const TermCell& c = cells[i];
-      wchar_t text[2] = {static_cast<wchar_t>(c.ch), 0};
-      attr_t a = A_NORMAL;
-      if (c.style.flags & look::kBold) a |= A_BOLD;
-      if (c.style.flags & look::kReverse) a |= A_REVERSE;
-      if (c.style.flags & look::kBlink) a |= A_BLINK;
-      setcchar(&buf_[i], text, a, static_cast<short>(color_pair(c.style, mode_, share_default_)), nullptr);
-    }
-    // Neither wraps nor scrolls, so the bottom right cell is safe too.
-    mvwadd_wchnstr(stdscr, row, col, buf_.data(), static_cast<int>(buf_.size()));
-  }
-
-  void cursor(bool visible, int row, int col) override {
-    if (visible_ != static_cast<int>(visible)) {
-      curs_set(visible ? 1 : 0);
-      leaveok(stdscr, visible ? FALSE : TRUE);  // a hidden cursor need not be moved back
-      visible_ = visible;
-    }
-    if (visible) wmove(stdscr, row, col);
-  }
-
-  void flush() override {
-    wnoutrefresh(stdscr);
-    doupdate();
-  }
-
-  // After the terminal was left (suspend): the cursor state is unknown.
-  void forget_cursor() { visible_ = -1; }
-
- private:
-  ColorMode mode_;
-  bool share_default_;
-  std::vector<cchar_t> buf_;
-  int visible_ = -1;
-};
 
 bool is_alt_x(const pc::Key& key) { return key.ch == 0 && key.scan == 0x2D; }
 
@@ -128,76 +75,62 @@ struct TerminalHost::Impl {
   int in_fd, out_fd;
   InputDecoder decoder;
   std::chrono::steady_clock::time_point start;
-  std::size_t mark = 0;       // undo stack depth before this host
+  std::size_t mark = 0;  // undo stack depth before this host
   bool restored = false;
-  FILE* in_file = nullptr;
-  FILE* out_file = nullptr;
-  SCREEN* screen = nullptr;
+  Caps caps;
   ColorMode mode = ColorMode::None;
-  std::unique_ptr<CursesSurface> surface;
+  termios saved_modes{}, raw_modes{};
+  bool have_modes = false;
+  std::string enter, leave;  // what switches the terminal's modes on (start, resume) and off (suspend, end)
+  std::unique_ptr<OutputWriter> writer;
   std::unique_ptr<ScreenView> view;
   std::vector<Decoded> decoded;
   bool gone = false;  // the terminal hung up
 
-  static void end_curses(void* self) {
-    auto* impl = static_cast<Impl*>(self);
-    set_term(impl->screen);
-    endwin();
+  void send(std::string_view bytes) {
+    if (!gone && !pc::write_all(out_fd, bytes)) gone = true;  // noticed at the next wait
   }
 
-  void start_curses(const TerminalOptions& options) {
-    in_file = fdopen(dup(in_fd), "r");
-    out_file = fdopen(dup(out_fd), "w");
-    if (!in_file || !out_file) throw std::runtime_error("cannot open the terminal");
-    const char* type = options.term_type.empty() ? nullptr : options.term_type.c_str();
-    ask_for_whole_screen(type ? type : std::getenv("TERM"));
-    screen = newterm(type, out_file, in_file);
-    if (!screen) throw std::runtime_error("unknown terminal type");
-    set_term(screen);
-    std::string fallback = capability("sgr0") + capability("cnorm") + capability("rmcup");
-    tty::push_call(end_curses, this, out_fd, fallback);
-    raw();  // no signals from keys: Ctrl+C reaches the decoder
-    noecho();
-    nonl();  // Enter arrives as CR
-    intrflush(stdscr, FALSE);
-    meta(stdscr, TRUE);
-    typeahead(-1);  // always finish a repaint, even with keys waiting
-    bool share_default = false;
-    if (has_colors() && !options.no_color && start_color() == OK) {
-      for (ColorMode m : {ColorMode::Sixteen, ColorMode::Eight}) {
-        if (COLORS < (m == ColorMode::Sixteen ? 16 : 8)) continue;
-        if (COLOR_PAIRS >= pairs_needed(m, false)) mode = m;
-        else if (COLOR_PAIRS >= pairs_needed(m, true)) mode = m, share_default = true;
-        if (mode != ColorMode::None) break;
-      }
+  void start_terminal(const TerminalOptions& options, const termios* saved) {
+    caps = read_caps(options.term_type);
+    if (!options.no_color && !caps.setaf.empty() && !caps.setab.empty()) {
+      if (caps.colors >= 16) mode = ColorMode::Sixteen;
+      else if (caps.colors >= 8) mode = ColorMode::Eight;
     }
-    if (mode != ColorMode::None) {
-      // Pair 0 is the terminal's own colours, or light grey on black when shared.
-      if (share_default) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-      else use_default_colors();
+    const char* type = options.term_type.empty() ? std::getenv("TERM") : options.term_type.c_str();
+    ask_for_whole_screen(type);
+    if (saved) {
+      saved_modes = *saved;
+      have_modes = true;
+      // Raw: no signals from keys (Ctrl+C reaches the decoder), Enter as CR,
+      // no output processing (a line feed only moves down).
+      raw_modes = *saved;
+      raw_modes.c_lflag &= ~(ICANON | ECHO | ISIG | IEXTEN);
+      raw_modes.c_iflag &= ~(IXON | ICRNL | INLCR | IGNCR | BRKINT | PARMRK | ISTRIP);
+      raw_modes.c_oflag &= ~OPOST;
+      raw_modes.c_cflag |= CS8;
+      raw_modes.c_cc[VMIN] = 1;
+      raw_modes.c_cc[VTIME] = 0;
+      tcsetattr(out_fd, TCSAFLUSH, &raw_modes);
     }
-    int n = mode == ColorMode::Sixteen ? 16 : 8;
-    if (mode != ColorMode::None)
-      for (int fg = 0; fg < n; ++fg)
-        for (int bg = 0; bg < n; ++bg) {
-          Style s{static_cast<uint8_t>(fg), static_cast<uint8_t>(bg), 0};
-          if (int pair = color_pair(s, mode, share_default)) init_extended_pair(pair, fg, bg);
-        }
-    surface = std::make_unique<CursesSurface>(mode, share_default);
-    view = std::make_unique<ScreenView>(*surface, mode);
+    enter = caps.smcup + caps.rmam + kMouseOn;
+    leave = std::string(kMouseOff) + caps.sgr0 + caps.cnorm + caps.smam + caps.rmcup;
+    send(enter);
+    tty::push_write(out_fd, leave);
+    writer = std::make_unique<OutputWriter>(caps, mode, [this](std::string_view bytes) { send(bytes); });
+    view = std::make_unique<ScreenView>(*writer, mode);
     update_size();
-    surface->clear();
-    surface->flush();
-    pc::write_all(out_fd, kMouseOn);
-    tty::push_write(out_fd, kMouseOff);
   }
 
   void update_size() {
-    int rows = LINES, cols = COLS;
-    if (terminal_size(out_fd, rows, cols) && (rows != LINES || cols != COLS)) resize_term(rows, cols);
+    int rows = pc::kRows, cols = pc::kCols;
+    terminal_size(out_fd, rows, cols);
+    if (rows != view->rows() || cols != view->cols() || !sized) writer->resize(rows, cols);
+    sized = true;
     view->resize(rows, cols);
     note_granted(rows, cols);
   }
+  bool sized = false;
 
   // The terminal did as asked: it gets its own size back at the end.
   void note_granted(int rows, int cols) {
@@ -226,18 +159,17 @@ struct TerminalHost::Impl {
   }
 
   void suspend() {
-    pc::write_all(out_fd, kMouseOff);
-    endwin();
+    send(leave);
+    if (have_modes) tcsetattr(out_fd, TCSADRAIN, &saved_modes);
     tty::stop_self();
     // Continued: the shell may have changed the modes and the screen.
     resume();
   }
 
   void resume() {
-    surface->forget_cursor();
-    reset_prog_mode();
-    doupdate();
-    pc::write_all(out_fd, kMouseOn);
+    if (have_modes) tcsetattr(out_fd, TCSADRAIN, &raw_modes);
+    send(enter);
+    writer->forget();
     update_size();
   }
 
@@ -293,7 +225,11 @@ struct TerminalHost::Impl {
       }
     }
     decoded.clear();
-    if (refused) beep();
+    if (refused) {
+      // One bell for a burst of refused keys, at once when nothing else follows.
+      writer->ring();
+      if (!posted) writer->flush();
+    }
     return posted;
   }
 };
@@ -302,11 +238,11 @@ TerminalHost::TerminalHost(int in_fd, int out_fd, TerminalOptions options)
     : impl_(std::make_unique<Impl>(in_fd, out_fd, options)) {
   impl_->mark = tty::depth();
   try {
-    // Before curses starts, so that it leaves these signals to us.
     if (options.handle_signals) tty::install_signal_handlers();
     termios saved{};
-    if (tcgetattr(out_fd, &saved) == 0) tty::push_termios(out_fd, saved);
-    impl_->start_curses(options);
+    bool have = tcgetattr(out_fd, &saved) == 0;
+    if (have) tty::push_termios(out_fd, saved);
+    impl_->start_terminal(options, have ? &saved : nullptr);
   } catch (...) {
     restore();
     throw;
@@ -322,11 +258,6 @@ void TerminalHost::restore() {
   int rows = 0, cols = 0;
   if (!im.gone && terminal_size(im.out_fd, rows, cols)) im.note_granted(rows, cols);  // a resize not yet seen
   tty::unwind(im.mark);
-  if (im.screen) delscreen(im.screen);
-  im.screen = nullptr;
-  if (im.out_file) std::fclose(im.out_file);
-  if (im.in_file) std::fclose(im.in_file);
-  im.out_file = im.in_file = nullptr;
 }
 
 ColorMode TerminalHost::color_mode() const { return impl_->mode; }
@@ -352,13 +283,14 @@ void TerminalHost::present(const pc::Machine& machine) {
 
 void TerminalHost::bell() {
   if (impl_->restored || impl_->gone) return;
-  beep();
+  impl_->writer->ring();
 }
 
 void TerminalHost::wait(pc::Machine& machine, std::optional<uint64_t> deadline) {
   Impl& im = *impl_;
   // No terminal to wait on: a program polling for a key must not spin.
   if (im.restored || im.gone) throw pc::ProgramEnd{128 + SIGHUP};
+  if (im.writer->ringing()) im.writer->flush();  // a bell rung since the last picture
   char buf[4096];
   for (;;) {
     im.handle_signals(machine);

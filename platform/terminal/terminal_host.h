@@ -1,5 +1,6 @@
-// The terminal front end: shows the emulated PC in a terminal with ncursesw
-// and turns the terminal's bytes into PC keys and mouse events.
+// The terminal front end: shows the emulated PC in a terminal (terminfo for
+// what the terminal can do, our own output writer) and turns the terminal's
+// bytes into PC keys and mouse events.
 #pragma once
 
 #include <cstdint>

@@ -38,6 +38,12 @@ class RecordingSurface : public Surface {
   }
   void flush() override { log.push_back("flush"); }
 
+  std::vector<int> rows_sent() const {
+    std::vector<int> rows;
+    for (const auto& l : log)
+      if (l.rfind("put ", 0) == 0) rows.push_back(std::stoi(l.substr(4)));
+    return rows;
+  }
   std::vector<std::string> puts() const {
     std::vector<std::string> out;
     for (const auto& l : log)
@@ -191,15 +197,6 @@ TEST(FrameOf, ACursorOffTheScreenIsNotShown) {
   EXPECT_FALSE(frame_of(d, ColorMode::Sixteen).cursor_visible);
 }
 
-TEST(Diff, GroupsChangedCellsIntoRowRuns) {
-  Frame a(3, 10), b(3, 10);
-  for (int c : {2, 3, 4, 7}) b.at(1, c).ch = U'x';
-  b.at(2, 9).style.bg = 4;
-  EXPECT_EQ(diff(a, b), (std::vector<term::Run>{{1, 2, 3}, {1, 7, 1}, {2, 9, 1}}));
-  EXPECT_TRUE(diff(b, b).empty());
-  EXPECT_EQ(diff(Frame(2, 4), Frame(3, 4)).size(), 3u) << "a new size repaints every row";
-}
-
 class ScreenViewTest : public ::testing::Test {
  protected:
   Display d;
@@ -210,7 +207,7 @@ class ScreenViewTest : public ::testing::Test {
   Frame expected() const { return frame_of(d, ColorMode::Sixteen); }
 };
 
-TEST_F(ScreenViewTest, FirstPresentSendsEverythingThenOnlyChanges) {
+TEST_F(ScreenViewTest, FirstPresentSendsEverythingThenOnlyTheRowsThatChanged) {
   write(d, 0, 0, 0, "Überweisung", 0x1F);
   present();
   EXPECT_EQ(surface.log.front(), "clear");
@@ -225,14 +222,17 @@ TEST_F(ScreenViewTest, FirstPresentSendsEverythingThenOnlyChanges) {
   surface.forget();
   write(d, 0, 5, 10, "X", 0x4E);
   write(d, 0, 5, 12, "YZ", 0x07);
+  write(d, 0, 9, 79, "!", 0x07);
   present();
-  EXPECT_EQ(surface.puts(), (std::vector<std::string>{"put 5,10 X", "put 5,12 YZ"}));
+  EXPECT_EQ(surface.rows_sent(), (std::vector<int>{5, 9}));
+  EXPECT_EQ(surface.sent_cells, 160u) << "whole rows";
   EXPECT_EQ(surface.shown.cells, expected().cells);
 
   surface.forget();
   write(d, 0, 5, 10, "X", 0x4F);  // same character, new colour
   present();
-  EXPECT_EQ(surface.puts(), std::vector<std::string>{"put 5,10 X"});
+  EXPECT_EQ(surface.rows_sent(), std::vector<int>{5});
+  EXPECT_EQ(surface.shown.cells, expected().cells);
 }
 
 TEST_F(ScreenViewTest, TheCursorFollowsWithoutResendingCells) {
@@ -246,15 +246,14 @@ TEST_F(ScreenViewTest, TheCursorFollowsWithoutResendingCells) {
   EXPECT_EQ(surface.shown.cursor_col, 79);
 }
 
-TEST_F(ScreenViewTest, SwitchingBlinkOffRepaintsOnlyTheCellsWithBit7) {
+TEST_F(ScreenViewTest, SwitchingBlinkOffShowsBit7AsABrightBackground) {
   write(d, 0, 2, 0, "hell", 0x80 | 0x1F);
   write(d, 0, 3, 0, "normal", 0x1F);
   present();
-  surface.forget();
   d.set_blink(false);
   present();
-  EXPECT_EQ(surface.puts(), std::vector<std::string>{"put 2,0 hell"});
   EXPECT_EQ(surface.shown.at(2, 0).style, (Style{15, 12, 0}));
+  EXPECT_EQ(surface.shown.cells, expected().cells);
 }
 
 TEST_F(ScreenViewTest, InvalidateRepaintsEverything) {

@@ -140,8 +140,7 @@ TEST_F(HostOnPty, PresentSendsGlyphsInPcColours) {
   }
   host->present(*machine);
   std::string out = pty->output();
-  EXPECT_NE(out.find("\x1b[97m"), std::string::npos) << "bright white";
-  EXPECT_NE(out.find("\x1b[44m"), std::string::npos) << "on blue";
+  EXPECT_NE(out.find("\x1b[97;44m"), std::string::npos) << "bright white on blue, in one sequence";
   EXPECT_NE(out.find("Überweisung ☺"), std::string::npos);
 }
 
@@ -151,6 +150,7 @@ TEST_F(HostOnPty, ACharacterTheCodePageLacksRingsTheBell) {
   pty->send("€x");
   wait_for_input();
   EXPECT_EQ(machine->keyboard().read(), (pc::Key{'x', 0x2D, 0}));
+  host->present(*machine);  // with the next picture
   EXPECT_NE(pty->output().find('\a'), std::string::npos);
 }
 

@@ -303,24 +303,61 @@ TEST(KeycheckInTmux, CtrlZSuspendsToTheShellAndFgRepaints) {
   tmux.expect_restored("EXIT=0");
 }
 
+// The attributes in force where `text` starts in a line of capture-pane -e,
+// as "fg=N bg=N bold rev" (colours as SGR numbers, default absent).
+std::string attributes_at(const std::string& screen, const std::string& text) {
+  std::size_t end = screen.find(text);
+  if (end == std::string::npos) return "(not found)";
+  std::size_t start = screen.rfind('\n', end);
+  start = start == std::string::npos ? 0 : start + 1;
+  int fg = 0, bg = 0;
+  bool bold = false, rev = false;
+  for (std::size_t i = start; i < end; ++i) {
+    if (screen[i] != '\x1b' || i + 1 >= end || screen[i + 1] != '[') continue;
+    std::size_t m = screen.find('m', i);
+    std::string params = screen.substr(i + 2, m - i - 2);
+    std::istringstream in(params);
+    std::string p;
+    if (params.empty()) fg = bg = 0, bold = rev = false;
+    while (std::getline(in, p, ';')) {
+      int n = p.empty() ? 0 : std::stoi(p);
+      if (n == 0) fg = bg = 0, bold = rev = false;
+      else if (n == 1) bold = true;
+      else if (n == 22) bold = false;
+      else if (n == 7) rev = true;
+      else if (n == 27) rev = false;
+      else if ((n >= 30 && n <= 37) || (n >= 90 && n <= 97)) fg = n;
+      else if (n == 39) fg = 0;
+      else if ((n >= 40 && n <= 47) || (n >= 100 && n <= 107)) bg = n;
+      else if (n == 49) bg = 0;
+    }
+    i = m;
+  }
+  std::string out;
+  if (fg) out += "fg=" + std::to_string(fg) + " ";
+  if (bg) out += "bg=" + std::to_string(bg) + " ";
+  if (bold) out += "bold ";
+  if (rev) out += "rev ";
+  return out;
+}
+
 TEST(KeycheckInTmux, ColoursFollowWhatTheTerminalCanShow) {
   struct Case {
     std::string env;
-    std::string title;  // how the title bar (0x1F) comes out
-    std::string grey;   // and a table row in 0x70
+    std::string title;  // the title bar's text (0x1F)
+    std::string grey;   // a table row in 0x70
   } cases[] = {
-      {"TERM=tmux-256color", "\x1b[97m\x1b[44m", "\x1b[30m\x1b[47m"},
-      {"TERM=screen", "\x1b[1m\x1b[37m\x1b[44m", "\x1b[30m\x1b[47m"},  // eight colours: bold for bright
-      {"TERM=tmux-256color NO_COLOR=1", "\x1b[1m", "7m\x1b[39m\x1b[49m ░"},  // reverse
+      {"TERM=tmux-256color", "fg=97 bg=44 ", "fg=30 bg=47 "},
+      {"TERM=screen", "fg=37 bg=44 bold ", "fg=30 bg=47 "},  // eight colours: bold for bright
+      {"TERM=tmux-256color NO_COLOR=1", "bold ", "rev "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.env);
     Tmux tmux("colour");
     ASSERT_NO_FATAL_FAILURE(tmux.start_keycheck(c.env));
     std::string screen = tmux.pane_with_colours();
-    std::string first = screen.substr(0, screen.find('\n'));
-    EXPECT_NE(first.find(c.title + " Tastenprüfung"), std::string::npos) << first;
-    EXPECT_NE(screen.find(c.grey), std::string::npos);
+    EXPECT_EQ(attributes_at(screen, "Tastenprüfung"), c.title);
+    EXPECT_EQ(attributes_at(screen, "░"), c.grey);
     if (c.env.find("NO_COLOR") != std::string::npos) {
       EXPECT_EQ(screen.find("\x1b[44m"), std::string::npos);
     }

@@ -1,0 +1,31 @@
+// What a terminal type can do, read once from the terminfo database
+// (ncurses' tinfo): the strings the output writer sends and a few flags.
+#pragma once
+
+#include <string>
+
+namespace term {
+
+struct Caps {
+  // Cursor movement; parameterised ones are expanded with `param`.
+  std::string cup, hpa, vpa, cuf, cub, cuf1, cub1, cud1, cuu, cuu1, cr;
+  // Erasing with the current background (when `bce`): to the end of the line, n characters, everything.
+  std::string el, ech, clear;
+  std::string civis, cnorm;
+  // Attributes and colours.
+  std::string sgr0, bold, rev, blink, setaf, setab;
+  // Modes switched on at start and off at the end.
+  std::string smcup, rmcup, rmam, smam;
+  std::string bel;
+  bool bce = false, am = false, xenl = false;
+  int colors = 0;
+};
+
+// Throws std::runtime_error when the type is unknown; empty `type`: $TERM.
+Caps read_caps(const std::string& type);
+
+// `cap` expanded with its parameters.
+std::string param(const std::string& cap, int a);
+std::string param(const std::string& cap, int a, int b);
+
+}  // namespace term

@@ -1,0 +1,426 @@
+// The output writer against a small terminal of our own: whatever pictures
+// and changes it is given, what the terminal shows afterwards is the picture,
+// cell and attribute, in every colour mode, with the cursor where it belongs.
+#include "platform/terminal/output_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+
+namespace term {
+namespace {
+
+// Understands the sequences a terminal of the xterm family (and the Linux
+// console) would take from the writer; anything else is an error.
+class TinyTerminal {
+ public:
+  struct Cell {
+    char32_t ch = U' ';
+    int fg = -1, bg = -1;
+    bool bold = false, rev = false, blink = false;
+  };
+
+  TinyTerminal(int rows, int cols) { resize(rows, cols); }
+  void resize(int rows, int cols) {
+    rows_ = rows;
+    cols_ = cols;
+    cells_.assign(static_cast<std::size_t>(rows) * cols, Cell{});
+    row_ = std::min(row_, rows - 1);
+    col_ = std::min(col_, cols - 1);
+  }
+
+  void feed(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+      unsigned char b = static_cast<unsigned char>(s[i]);
+      if (b == 0x1b) {
+        i = escape(s, i);
+      } else if (b < 0x20) {
+        control(b);
+        ++i;
+      } else {
+        std::size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t ch = b < 0x80 ? b : b < 0xE0 ? b & 0x1F : b < 0xF0 ? b & 0x0F : b & 0x07;
+        for (std::size_t k = 1; k < len && i + k < s.size(); ++k) ch = (ch << 6) | (s[i + k] & 0x3F);
+        print(ch);
+        i += len;
+      }
+    }
+  }
+
+  const Cell& at(int r, int c) const { return cells_[static_cast<std::size_t>(r) * cols_ + c]; }
+  int row() const { return row_; }
+  int col() const { return col_; }
+  bool cursor_visible() const { return cursor_visible_; }
+  int bells() const { return bells_; }
+  bool coloured() const { return coloured_; }
+  const std::vector<std::string>& errors() const { return errors_; }
+
+ private:
+  Cell& cell(int r, int c) { return cells_[static_cast<std::size_t>(r) * cols_ + c]; }
+  Cell blank() const { return Cell{U' ', pen_.fg, pen_.bg}; }  // erased with the current background
+
+  void control(unsigned char b) {
+    wrap_ = false;
+    switch (b) {
+      case '\b': col_ = std::max(col_ - 1, 0); break;
+      case '\r': col_ = 0; break;
+      case '\n':
+        if (row_ == rows_ - 1) errors_.push_back("scrolled by a line feed");
+        else ++row_;
+        break;
+      case '\a': ++bells_; break;
+      case 0x0f: break;  // the Linux console's shift-in after its reset
+      default: errors_.push_back("control " + std::to_string(b));
+    }
+  }
+
+  void print(char32_t ch) {
+    if (wrap_) {
+      wrap_ = false;
+      col_ = 0;
+      if (row_ == rows_ - 1) errors_.push_back("scrolled by writing past the last cell");
+      else ++row_;
+    }
+    Cell& c = cell(row_, col_);
+    c = pen_;
+    c.ch = ch;
+    if (col_ < cols_ - 1) ++col_;
+    else if (autowrap_) wrap_ = true;
+  }
+
+  std::size_t escape(std::string_view s, std::size_t i) {
+    if (i + 2 < s.size() && s[i + 1] == '(') return i + 3;  // character set: always the normal one
+    if (i + 1 < s.size() && s[i + 1] == 'M') {  // reverse index: up, scrolling at the top
+      wrap_ = false;
+      if (row_ == 0) errors_.push_back("scrolled by a reverse index");
+      else --row_;
+      return i + 2;
+    }
+    if (i + 1 >= s.size() || s[i + 1] != '[') {
+      errors_.push_back("escape");
+      return i + 1;
+    }
+    std::size_t j = i + 2;
+    bool priv = j < s.size() && s[j] == '?';
+    if (priv) ++j;
+    std::vector<int> p;
+    std::string num;
+    bool any = false;
+    for (; j < s.size() && ((s[j] >= '0' && s[j] <= '9') || s[j] == ';'); ++j) {
+      any = true;
+      if (s[j] == ';') p.push_back(num.empty() ? 0 : std::stoi(num)), num.clear();
+      else num += s[j];
+    }
+    if (any) p.push_back(num.empty() ? 0 : std::stoi(num));
+    if (j >= s.size()) {
+      errors_.push_back("cut sequence");
+      return j;
+    }
+    char f = s[j];
+    auto arg = [&](std::size_t k, int dflt) { return k < p.size() && p[k] > 0 ? p[k] : dflt; };
+    if (priv) {
+      for (int mode : p) {
+        if (mode == 25) cursor_visible_ = f == 'h';
+        else if (mode == 7) autowrap_ = f == 'h';
+      }
+      if (f == 'c') return j + 1;  // the Linux console's cursor shape
+      if (f != 'h' && f != 'l') errors_.push_back(std::string("private ") + f);
+      return j + 1;
+    }
+    if (f != 'm') wrap_ = false;
+    switch (f) {
+      case 'H': row_ = std::min(arg(0, 1), rows_) - 1, col_ = std::min(arg(1, 1), cols_) - 1; break;
+      case 'G': col_ = std::min(arg(0, 1), cols_) - 1; break;
+      case 'd': row_ = std::min(arg(0, 1), rows_) - 1; break;
+      case 'C': col_ = std::min(col_ + arg(0, 1), cols_ - 1); break;
+      case 'D': col_ = std::max(col_ - arg(0, 1), 0); break;
+      case 'A': row_ = std::max(row_ - arg(0, 1), 0); break;
+      case 'B': row_ = std::min(row_ + arg(0, 1), rows_ - 1); break;
+      case 'K':
+        for (int c = col_; c < cols_; ++c) cell(row_, c) = blank();
+        break;
+      case 'X':
+        for (int c = col_; c < std::min(cols_, col_ + arg(0, 1)); ++c) cell(row_, c) = blank();
+        break;
+      case 'J':
+        for (int k = row_ * cols_ + col_; k < rows_ * cols_; ++k) cells_[static_cast<std::size_t>(k)] = blank();
+        break;
+      case 'm': sgr(p); break;
+      case 't': break;  // window size requests
+      case 'h':
+      case 'l': break;  // modes of screen and tmux (34: cursor visibility)
+      default: errors_.push_back(std::string("final ") + f);
+    }
+    return j + 1;
+  }
+
+  void sgr(const std::vector<int>& p) {
+    if (p.empty()) pen_ = Cell{};
+    for (std::size_t k = 0; k < p.size(); ++k) {
+      int n = p[k];
+      if ((n >= 30 && n <= 49) || (n >= 90 && n <= 107)) coloured_ = true;
+      if (n == 0 || n == 10) {
+        if (n == 0) pen_ = Cell{};
+      } else if (n == 1) pen_.bold = true;
+      else if (n == 22) pen_.bold = false;
+      else if (n == 7) pen_.rev = true;
+      else if (n == 27) pen_.rev = false;
+      else if (n == 5) pen_.blink = true;
+      else if (n == 25) pen_.blink = false;
+      else if (n >= 30 && n <= 37) pen_.fg = n - 30;
+      else if (n >= 90 && n <= 97) pen_.fg = n - 90 + 8;
+      else if (n == 39) pen_.fg = -1;
+      else if (n >= 40 && n <= 47) pen_.bg = n - 40;
+      else if (n >= 100 && n <= 107) pen_.bg = n - 100 + 8;
+      else if (n == 49) pen_.bg = -1;
+      else if ((n == 38 || n == 48) && k + 2 < p.size() && p[k + 1] == 5) {
+        (n == 38 ? pen_.fg : pen_.bg) = p[k + 2];
+        k += 2;
+      } else errors_.push_back("SGR " + std::to_string(n));
+    }
+  }
+
+  int rows_ = 0, cols_ = 0;
+  std::vector<Cell> cells_;
+  Cell pen_;
+  int row_ = 0, col_ = 0;
+  bool wrap_ = false, autowrap_ = true, cursor_visible_ = true;
+  int bells_ = 0;
+  bool coloured_ = false;
+  std::vector<std::string> errors_;
+};
+
+// How a cell looks: colours after reverse video, a blank's foreground and
+// boldness unseen. -2 / -3 are the terminal's own foreground and background.
+std::string looks(char32_t ch, int fg, int bg, bool bold, bool rev, bool blink) {
+  if (fg < 0) fg = -2;
+  if (bg < 0) bg = -3;
+  if (rev) std::swap(fg, bg);
+  std::string s;
+  pc::append_utf8(s, ch);
+  if (ch == U' ') return s + " bg " + std::to_string(bg) + (blink ? " blink" : "");
+  return s + " fg " + std::to_string(fg) + " bg " + std::to_string(bg) + (bold ? " bold" : "") +
+         (blink ? " blink" : "");
+}
+
+std::string looks(const TermCell& c, ColorMode mode) {
+  bool colours = mode != ColorMode::None;
+  return looks(c.ch, colours ? c.style.fg : -1, colours ? c.style.bg : -1, c.style.flags & look::kBold,
+               c.style.flags & look::kReverse, c.style.flags & look::kBlink);
+}
+
+std::string looks(const TinyTerminal::Cell& c) { return looks(c.ch, c.fg, c.bg, c.bold, c.rev, c.blink); }
+
+struct Setup {
+  const char* type;
+  ColorMode mode;
+};
+
+std::string name_of(const Setup& s) {
+  std::string n = s.type;
+  for (char& c : n)
+    if (c == '-') c = '_';
+  return n + (s.mode == ColorMode::Sixteen ? "_16" : s.mode == ColorMode::Eight ? "_8" : "_none");
+}
+
+class WriterOnATerminal : public ::testing::TestWithParam<Setup> {
+ protected:
+  void start(int rows, int cols) {
+    caps = read_caps(GetParam().type);
+    terminal = std::make_unique<TinyTerminal>(rows, cols);
+    writer = std::make_unique<OutputWriter>(caps, GetParam().mode, [this](std::string_view b) {
+      terminal->feed(b);
+      bytes += b.size();
+      ++writes;
+    });
+    terminal->feed(caps.rmam);
+    writer->resize(rows, cols);
+    picture = Frame(rows, cols);
+  }
+
+  TermCell random_cell() {
+    static const char32_t glyphs[] = {U' ', U' ', U' ', U'a', U'Z', U'ü', U'│', U'═', U'░', U'█', U'☺'};
+    TermCell c;
+    c.ch = glyphs[rng() % std::size(glyphs)];
+    ColorMode mode = GetParam().mode;
+    if (mode == ColorMode::None) {
+      c.style.flags = static_cast<uint8_t>(rng() % 8);
+      return c;
+    }
+    int n = mode == ColorMode::Sixteen ? 16 : 8;
+    c.style.fg = static_cast<uint8_t>(rng() % n);
+    c.style.bg = static_cast<uint8_t>(rng() % n);
+    c.style.flags = static_cast<uint8_t>((rng() % 4 == 0 ? look::kBlink : 0) |
+                                         (mode == ColorMode::Eight && rng() % 2 ? look::kBold : 0));
+    return c;
+  }
+
+  void send() {
+    for (int r = 0; r < picture.rows; ++r)
+      if (touched[static_cast<std::size_t>(r)])
+        writer->put(r, 0, std::span(&picture.at(r, 0), static_cast<std::size_t>(picture.cols)));
+    writer->cursor(picture.cursor_visible, picture.cursor_row, picture.cursor_col);
+    writer->flush();
+  }
+
+  void expect_shown(const std::string& when) {
+    ASSERT_TRUE(terminal->errors().empty()) << when << ": " << terminal->errors().front();
+    for (int r = 0; r < picture.rows; ++r)
+      for (int c = 0; c < picture.cols; ++c) {
+        // Beyond what was drawn the terminal stays clear.
+        std::string expected = r < drawn_rows && c < drawn_cols ? looks(picture.at(r, c), GetParam().mode)
+                                                                : looks(U' ', -1, -1, false, false, false);
+        ASSERT_EQ(looks(terminal->at(r, c)), expected) << when << ": cell " << r << "," << c;
+      }
+    ASSERT_EQ(terminal->cursor_visible(), picture.cursor_visible) << when;
+    if (picture.cursor_visible) {
+      ASSERT_EQ(terminal->row(), picture.cursor_row) << when;
+      ASSERT_EQ(terminal->col(), picture.cursor_col) << when;
+    }
+  }
+
+  void touch_all() { touched.assign(static_cast<std::size_t>(picture.rows), 1); }
+
+  std::mt19937 rng{12345};
+  Caps caps;
+  std::unique_ptr<TinyTerminal> terminal;
+  std::unique_ptr<OutputWriter> writer;
+  Frame picture;
+  std::vector<uint8_t> touched;
+  std::size_t bytes = 0, writes = 0;
+  int drawn_rows = 1000, drawn_cols = 1000;
+};
+
+TEST_P(WriterOnATerminal, RandomPicturesAndChangesShowExactly) {
+  for (auto [rows, cols] : {std::pair{25, 80}, std::pair{10, 40}}) {
+    start(rows, cols);
+    for (TermCell& c : picture.cells) c = random_cell();
+    touch_all();
+    send();
+    ASSERT_NO_FATAL_FAILURE(expect_shown("first picture"));
+    for (int step = 0; step < 300; ++step) {
+      touched.assign(static_cast<std::size_t>(rows), 0);
+      std::string what;
+      switch (rng() % 6) {
+        case 0:
+        case 1: {  // a few cells, as typing does
+          what = "cells";
+          for (int k = 0, n = 1 + static_cast<int>(rng() % 3); k < n; ++k) {
+            int r = static_cast<int>(rng() % rows), c = static_cast<int>(rng() % cols);
+            picture.at(r, c) = random_cell();
+            touched[static_cast<std::size_t>(r)] = 1;
+          }
+          break;
+        }
+        case 2: {  // a run of blanks to the end of a row or inside it
+          what = "blanks";
+          int r = static_cast<int>(rng() % rows), c = static_cast<int>(rng() % cols);
+          int end = rng() % 2 ? cols : std::min(cols, c + 1 + static_cast<int>(rng() % 30));
+          TermCell b = random_cell();
+          b.ch = U' ';
+          for (int x = c; x < end; ++x) picture.at(r, x) = b;
+          touched[static_cast<std::size_t>(r)] = 1;
+          break;
+        }
+        case 3: {  // a whole row
+          what = "row";
+          int r = static_cast<int>(rng() % rows);
+          for (int x = 0; x < cols; ++x) picture.at(r, x) = random_cell();
+          touched[static_cast<std::size_t>(r)] = 1;
+          break;
+        }
+        case 4:  // the cursor only
+          what = "cursor";
+          picture.cursor_visible = rng() % 2;
+          picture.cursor_row = static_cast<int>(rng() % rows);
+          picture.cursor_col = static_cast<int>(rng() % cols);
+          break;
+        case 5:  // everything, or a row sent again unchanged
+          what = "all";
+          if (rng() % 4 == 0)
+            for (TermCell& c : picture.cells) c = random_cell();
+          touch_all();
+          break;
+      }
+      send();
+      ASSERT_NO_FATAL_FAILURE(expect_shown("step " + std::to_string(step) + " (" + what + ")"));
+    }
+  }
+}
+
+TEST_P(WriterOnATerminal, OneWritePerUpdateAndNothingWhenNothingChanged) {
+  start(25, 80);
+  for (TermCell& c : picture.cells) c = random_cell();
+  touch_all();
+  send();
+  EXPECT_EQ(writes, 1u);
+  std::size_t before = bytes;
+  send();  // every row handed over again, all the same
+  EXPECT_EQ(bytes, before) << "no reset or repeat at the end of an update";
+  EXPECT_EQ(writes, 1u);
+}
+
+TEST_P(WriterOnATerminal, AfterOthersWroteOrAResizeThePictureComesBackWhole) {
+  start(25, 80);
+  for (TermCell& c : picture.cells) c = random_cell();
+  picture.cursor_visible = true;
+  picture.cursor_row = 3;
+  picture.cursor_col = 7;
+  touch_all();
+  send();
+  // A shell ran meanwhile (suspended), with its own colours and text.
+  terminal->feed("\x1b[0m\x1b[31;42m\x1b[5;5Hhallo\r\nwelt\x1b[?25l");
+  writer->forget();
+  touch_all();
+  send();
+  ASSERT_NO_FATAL_FAILURE(expect_shown("after a suspend"));
+
+  terminal->resize(30, 100);
+  writer->resize(30, 100);
+  Frame larger(30, 100);
+  for (int r = 0; r < 25; ++r)
+    for (int c = 0; c < 80; ++c) larger.at(r, c) = picture.at(r, c);
+  larger.cursor_visible = true;
+  larger.cursor_row = 3;
+  larger.cursor_col = 7;
+  picture = larger;
+  drawn_rows = 25;
+  drawn_cols = 80;
+  for (int r = 0; r < 25; ++r) writer->put(r, 0, std::span(&picture.at(r, 0), 80));
+  writer->cursor(true, 3, 7);
+  writer->flush();
+  ASSERT_NO_FATAL_FAILURE(expect_shown("after a resize"));
+}
+
+TEST_P(WriterOnATerminal, ABurstOfBellsRingsOnce) {
+  start(25, 80);
+  for (int i = 0; i < 1000; ++i) writer->ring();
+  writer->flush();
+  writer->flush();
+  EXPECT_EQ(terminal->bells(), 1);
+}
+
+TEST_P(WriterOnATerminal, NoColoursWithoutColourMode) {
+  if (GetParam().mode != ColorMode::None) GTEST_SKIP();
+  start(25, 80);
+  for (TermCell& c : picture.cells) c = random_cell();
+  touch_all();
+  send();
+  EXPECT_FALSE(terminal->coloured());
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, WriterOnATerminal,
+                         ::testing::Values(Setup{"xterm-256color", ColorMode::Sixteen},
+                                           Setup{"xterm-256color", ColorMode::None},
+                                           Setup{"xterm", ColorMode::Eight}, Setup{"linux", ColorMode::Eight},
+                                           Setup{"tmux-256color", ColorMode::Sixteen},
+                                           Setup{"screen", ColorMode::Eight}),
+                         [](const auto& info) { return name_of(info.param); });
+
+}  // namespace
+}  // namespace term

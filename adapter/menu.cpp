@@ -49,6 +49,9 @@ std::vector<Adapter::MenuEntry> Adapter::collect_entries(std::span<uint8_t> mask
     if (prefix != 0 && name[0] != prefix) continue;
     MenuEntry e;
     e.name.set(name.view().substr(0, Name::size()));
+    // Objects of one name are one entry: a title made of its word and, over
+    // its first letter, the hot letter in a colour of its own.
+    if (std::any_of(entries.begin(), entries.end(), [&](const MenuEntry& o) { return o.name == e.name; })) continue;
     fd::ValueItem value;
     lib_.fdgetvalue(status, mask, value);
     e.letter = menu_upper(value.byte(0));
@@ -238,12 +241,10 @@ void Adapter::run_menu(std::vector<MenuEntry>& titles, std::size_t title) {
       close_menu("02");
       return;
     }
-    if (key == 8) {  // F1
-      if (!help.library.trimmed().empty()) {
-        help.mask_name.set(titles[title].name.view().substr(0, help.mask_name.size()));
-        help.object_name.set(n > 0 ? top.items[top.current].name.view().substr(0, help.object_name.size()) : "");
-        tmhelp();
-      }
+    if (key == 8) {  // F1: in a menu the help program is asked even without a help library
+      help.mask_name.set(titles[title].name.view().substr(0, help.mask_name.size()));
+      help.object_name.set(n > 0 ? top.items[top.current].name.view().substr(0, help.object_name.size()) : "");
+      tmhelp();
       continue;
     }
     if (key == 2 || (key == 0 && edit == 8)) {

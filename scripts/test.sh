@@ -29,8 +29,12 @@ build() {
   local line
   line=$(grep -E '[0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
   if [[ $line =~ ([0-9]+)\ tests?\ failed\ out\ of\ ([0-9]+) ]]; then
-    local failed=${BASH_REMATCH[1]} total=${BASH_REMATCH[2]}
-    summary+=("$name: $((total - failed)) passed, $failed failed")
+    local failed=${BASH_REMATCH[1]} total=${BASH_REMATCH[2]} skipped
+    # ctest counts a skipped test as passed and lists it as "(Skipped)".
+    skipped=$(grep -cE '^[[:space:]]+[0-9]+ - .* \(Skipped\)$' "$log" || true)
+    local result="$name: $((total - failed - skipped)) passed, $failed failed"
+    [ "$skipped" -eq 0 ] || result+=", $skipped skipped"
+    summary+=("$result")
   else
     summary+=("$name: no tests ran")
     ran=1

@@ -127,18 +127,42 @@ TEST_F(Menu, MouseChoosesItemsSwitchesTitlesAndClosesElsewhere) {
 }
 
 TEST_F(Menu, F1AsksForHelpOnTheCurrentItemOfItsTitle) {
-  HelpCalls calls;
-  r.m().modules().add(kHelpModule, [&] { return std::make_unique<FakeHelp>(calls); });
-  r.ad().help.library.set("ueberhlp.frm");
+  // In a menu the help program is called whether or not a help library is named.
+  for (const char* library : {"ueberhlp.frm", ""}) {
+    SCOPED_TRACE(library);
+    HelpCalls calls;
+    r.m().modules().add(kHelpModule, [&] { return std::make_unique<FakeHelp>(calls); });
+    r.ad().help.library.set(library);
+    r.host.key(alt_letter('D'));
+    r.host.key(ext(0x50));  // Down: "#ALT-X"
+    r.host.key(ext(0x3B));  // F1
+    r.host.key(kEnter);     // the menu stays open after the help
+    r.ad().tmentry();
+    EXPECT_EQ(r.ad().key_number, "43");
+    ASSERT_EQ(calls.blocks.size(), 1u);
+    EXPECT_EQ(calls.blocks[0].substr(136, 12), "_datei      ");
+    EXPECT_EQ(calls.blocks[0].substr(148, 22), "#ALT-X" + std::string(16, ' '));
+  }
+}
+
+TEST_F(Menu, F1WithoutAHelpProgramSaysSoAndTheMenuStaysOpen) {
+  const std::string message = "Programm FORMGHLP nicht gefunden.";
+  bool said = false, menu_open = false;
+  r.host.probe = [&](const pc::Machine&) {
+    if (r.row(24).find(message) != std::string::npos) {
+      said = true;
+      menu_open = r.row(2).find("Drucken") != std::string::npos;
+    }
+  };
   r.host.key(alt_letter('D'));
-  r.host.key(ext(0x50));  // Down: "#ALT-X"
   r.host.key(ext(0x3B));  // F1
-  r.host.key(kEnter);     // the menu stays open after the help
+  r.answer();             // the message
+  r.host.key(kEnter);     // "Drucken"
   r.ad().tmentry();
-  EXPECT_EQ(r.ad().key_number, "43");
-  ASSERT_EQ(calls.blocks.size(), 1u);
-  EXPECT_EQ(calls.blocks[0].substr(136, 12), "_datei      ");
-  EXPECT_EQ(calls.blocks[0].substr(148, 22), "#ALT-X" + std::string(16, ' '));
+  EXPECT_TRUE(said);
+  EXPECT_TRUE(menu_open);
+  EXPECT_EQ(r.ad().key_number, "11");  // "#F4"
+  EXPECT_EQ(r.row(24).find(message), std::string::npos);
 }
 
 TEST_F(Menu, MissingPullDownIsReportedAndLeavesAnEmptyMenu) {

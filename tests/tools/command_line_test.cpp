@@ -109,15 +109,13 @@ std::vector<Case> common_cases(const char* program, const char* path) {
 std::vector<Case> all_cases() {
   std::vector<Case> cases;
   auto add = [&](std::vector<Case> more) { cases.insert(cases.end(), more.begin(), more.end()); };
+  add(common_cases("ueber", UEBER_PATH));
   add(common_cases("keycheck", KEYCHECK_PATH));
   add(common_cases("fdrech", FDRECH_PATH));
   add(common_cases("formdemo", FORMDEMO_PATH));
   add(common_cases("maskdump", MASKDUMP_PATH));
-#ifdef UEBER_PATH
-  add(common_cases("ueber", UEBER_PATH));
-  add({{"ueber_operand", UEBER_PATH, {"BANKVERB.DAT"}, 2, Stream::Err, "BANKVERB.DAT"}});
-#endif
   add({
+      {"ueber_operand", UEBER_PATH, {"BANKVERB.DAT"}, 2, Stream::Err, "BANKVERB.DAT"},
       {"keycheck_operand", KEYCHECK_PATH, {"x"}, 2, Stream::Err, "\"x\""},
       {"fdrech_operand", FDRECH_PATH, {"1+1"}, 2, Stream::Err, "\"1+1\""},
       {"formdemo_help_names_menu", FORMDEMO_PATH, {"--help"}, 0, Stream::Out, "--menu"},

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "adapter/adapter.h"
+#include "adapter/formdlg_module.h"
 #include "formlib/library.h"
 #include "formlib/mask_builder.h"
 
@@ -13,13 +15,17 @@ namespace {
 
 using namespace fd;
 
-// Function codes of the keys this program adds to the table.
-constexpr int kPrevious = 6, kNext = 7, kQuit = 45;
+// Key numbers of the adapter's key table.
+constexpr int kUp = 2, kDown = 3, kTab = 6, kShiftTab = 7, kAltX = 43;
+// Not a key: a mouse event (99: the object under the mouse is in hit_name) or
+// the release of the button (98).
+constexpr int kMouse = 99, kRelease = 98;
 
 constexpr std::array<std::string_view, 7> kFields = {"F010", "F020", "F030", "F040", "F051", "F052", "F053"};
 
 std::vector<uint8_t> demo_mask() {
   MaskBuilder b(25, 80, 0x41, 0x70);
+  b.colour(0x70);
   b.box(1, 1, 3, 80, kDoubleFrame, 0x41).text(2, 30, "Formular-Demo");
   b.text(5, 5, "Name:").text(7, 5, "Zahl (±):").text(9, 5, "Betrag DM:");
   b.text(11, 5, "Dauerauftrag").text(13, 5, "Empfänger:");
@@ -33,70 +39,47 @@ std::vector<uint8_t> demo_mask() {
   b.colour(0x70);
   b.button(18, 20, "F010", " Zum Anfang ");
   b.button(18, 40, "#ALT-X", " ALT-X : Ende ");
-  b.text(23, 5, "Enter/\u2193 n\u00e4chstes Feld   \u2191 voriges   Maus: Feld w\u00e4hlen   Alt+X: Ende");
-  std::vector<uint8_t> mask = b.end();
-  mask.resize(kMaxMaskBytes, ' ');
-  return mask;
-}
-
-void set_key(FormLibrary& lib, int code, bool extended, int function) {
-  Status s;
-  KeyCode k;
-  k.set_value(code);
-  KeyValue v;
-  v.set_value(255 + function);
-  lib.fdsetkey(s, k, ExtFlag(extended ? "J" : "N"), v);
+  b.text(23, 5, "Enter/↓ nächstes Feld   ↑ voriges   Maus: Feld wählen   Alt+X: Ende");
+  return b.end();
 }
 
 }  // namespace
 
 int run(pc::Machine& machine) {
+  adapter::register_formdlg(machine.modules());
   FormLibrary lib(machine);
-  Status s;
-  OptionFlags options("1111");
-  lib.formdlg(s, options);
-  if (!s.ok()) return 1;
-  set_key(lib, pc::scan::kUp, true, kPrevious);
-  set_key(lib, pc::scan::kDown, true, kNext);
-  set_key(lib, 9, false, kNext);    // Tab
-  set_key(lib, 0x2D, true, kQuit);  // Alt+X
-
-  std::vector<uint8_t> mask = demo_mask();
-  Position window("0101");
-  lib.fdshowform(s, window, mask);
+  adapter::Adapter a(lib);
+  a.tmstart();
+  a.zone_number.set("01");
+  a.mask_name_in.set("formdemo");
+  a.position_in = Position("0101");
+  a.tmopenzone(demo_mask());
+  a.tmshowform();
 
   std::size_t field = 0;
-  CursorOffset cursor;
-  Position mouse("0000");
   for (;;) {
-    FunctionCode function;
-    ObjectType type;
-    lib.fduserentry(s, WaitLimit("0000"), window, mask, ObjectName(kFields[field]), function, mouse, cursor, type);
-    if (s == "11") {
-      // A click: the field under the mouse is edited next; a key button acts as its key.
-      Status hit;
-      ObjectName name;
-      CursorOffset offset;
-      lib.fdtestposition(hit, window, mask, mouse, name, offset, type);
-      if (!hit.ok()) continue;
-      if (name == "#ALT-X") break;
+    a.object_name.set(kFields[field]);
+    a.tmentry();
+    const int key = static_cast<int>(a.key_number.value());
+    if (key == kAltX) break;  // the key, or the button once released
+    if (key == kRelease) continue;  // the entry goes on where it was
+    if (key == kMouse) {
+      // A press on a field edits it next, at the clicked place of a text;
+      // dragging across fields does not move the entry.
+      if (a.event_qualifier == "01") continue;
       for (std::size_t i = 0; i < kFields.size(); ++i) {
-        if (name == kFields[i]) {
+        if (a.hit_name == kFields[i]) {
           field = i;
-          cursor = type[0] == '1' ? offset : CursorOffset();
+          if (a.object_type[0] == '1') a.saved_cursor_offset = a.cursor_offset;
         }
       }
       continue;
     }
-    if (!s.ok()) continue;  // releases and drags
-    const int code = static_cast<int>(function.value());
-    if (code == kQuit) break;
-    if (code == 0 || code == kNext) field = (field + 1) % kFields.size();
-    else if (code == kPrevious) field = (field + kFields.size() - 1) % kFields.size();
-    cursor = CursorOffset();
+    if (key == 0 || key == kDown || key == kTab) field = (field + 1) % kFields.size();
+    else if (key == kUp || key == kShiftTab) field = (field + kFields.size() - 1) % kFields.size();
   }
-  lib.fdend(s);
-  return static_cast<int>(Digits<2>(s.view()).value());
+  a.tmend();
+  return static_cast<int>(Digits<2>(a.status.view()).value());
 }
 
 }  // namespace formdemo

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -20,17 +21,25 @@ namespace {
 
 using fd::MaskBuilder;
 
-// The bar: each title is a one-letter field (its hot letter) followed by the
-// rest of its word.
+constexpr uint8_t kBar = 0x70, kHotLetter = 0x74;  // red on grey
+
+// A title: a field of its whole word, so that a click anywhere on it opens
+// the menu, and over the first letter a field of that letter alone, its hot
+// letter for Alt+letter, in a colour of its own.
+void title(MaskBuilder& b, int col, std::string_view name, std::string_view word) {
+  b.colour(kBar).text_field(1, col, name, word);
+  b.colour(kHotLetter).text_field(1, col, name, word.substr(0, 1));
+}
+
+// The bar, a plain line under it, and a field to type into.
 std::vector<uint8_t> bar_mask() {
-  MaskBuilder b(25, 80, 0x40, 0x70);
-  b.colour(0x70);
-  b.text_field(1, 3, "_datei", "D").text(1, 4, "atei");
-  b.text_field(1, 12, "_bearb", "B").text(1, 13, "earbeiten");
-  b.text_field(1, 26, "_hilfe", "H").text(1, 27, "ilfe");
+  MaskBuilder b(25, 80, 0x40, kBar);
+  title(b, 3, "_datei", "Datei");
+  title(b, 12, "_bearb", "Bearbeiten");
+  title(b, 26, "_hilfe", "Hilfe");
+  b.colour(kBar);
   b.text(1, 66, "Alt+X: Ende");
-  b.colour(0x07).box(2, 1, 1, 80, fd::kSingleFrame, 0x00);
-  b.colour(0x70);
+  b.text(2, 1, fd::horizontal_rule(80));
   b.text(5, 5, "Maus auf einen Titel oder Alt+Buchstabe \u00f6ffnet ein Men\u00fc;");
   b.text(6, 5, "\u2191\u2193 Pos1 Ende w\u00e4hlen, \u2190\u2192 Nachbarmen\u00fc, Enter/Buchstabe nimmt, Esc schlie\u00dft.");
   b.text(9, 5, "Eingabe:");

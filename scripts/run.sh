@@ -44,6 +44,4 @@ failed() {
 [ -f "$src/build/CMakeCache.txt" ] || echo "ueber: Build wird eingerichtet, der erste dauert etwa eine Minute ..." >&2
 cmake -S "$src" -B "$src/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >>"$log" 2>&1 || failed "Der Build lässt sich nicht einrichten"
 if ! cmake --build "$src/build" -j"$(nproc)" 2>&1 | progress; then failed "Der Build ist fehlgeschlagen"; fi
-program="$src/build/app/ueber"
-[ -x "$program" ] || program="$src/build/tools/keycheck/keycheck"
-exec "$program" "$@"
+exec "$src/build/app/ueber" "$@"

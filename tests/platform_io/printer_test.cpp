@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include "platform/headless.h"
 #include "platform/printer.h"
@@ -75,6 +79,27 @@ TEST(PrinterSinks, FilesAreAppended) {
   ASSERT_EQ(print((dir / "abs.txt").string(), dir, "vier"), file_status::kOk);
   EXPECT_EQ(dir.read("abs.txt"), "\nvier\r");
   EXPECT_EQ(make_printer_sink("", dir.path())->status(), printer_status::kReady);
+}
+
+TEST(PrinterSinks, APrintFileAtTheFileSizeLimitFailsItsWrite) {
+  // Past the limit the kernel sends SIGXFSZ, whose default would end the program.
+  TempDir dir;
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_DFL);
+    struct rlimit small {};
+    ::getrlimit(RLIMIT_FSIZE, &small);
+    small.rlim_cur = 1000;
+    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(3);
+    Printer p(make_printer_sink("", dir.path()));
+    if (!p.open().ok()) ::_exit(4);
+    for (int i = 0; i < 100; ++i) p.write_line(std::string(52, 'x'), 1);
+    ::_exit(p.close() == file_status::kWriteFailed && p.error() == EFBIG ? 0 : 5);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST(PrinterSinks, CharacterDeviceTakesTheBytes) {

@@ -35,7 +35,7 @@ progress() {
 }
 
 failed() {
-  echo "$1; die Meldungen stehen in $log:" >&2
+  echo "ueber: $1; die Meldungen stehen in $log:" >&2
   grep -E -m 20 'error|Error|Fehler' "$log" >&2 || tail -n 20 "$log" >&2
   exit 1
 }

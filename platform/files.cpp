@@ -72,8 +72,15 @@ std::filesystem::path directory_of(const std::filesystem::path& file) {
 
 // ".NAME.<pid>-<n>.tmp": the name a save's new content has before the rename.
 std::filesystem::path temp_path(const std::filesystem::path& target, unsigned n) {
-  return directory_of(target) /
-         ("." + target.filename().string() + "." + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp");
+  // Appended piece by piece: "." + string&& trips a false -Wrestrict of g++ 12 at -O3.
+  std::string name = ".";
+  name += target.filename().string();
+  name += '.';
+  name += std::to_string(::getpid());
+  name += '-';
+  name += std::to_string(n);
+  name += ".tmp";
+  return directory_of(target) / name;
 }
 
 // The process that made `name`, when it is a temporary file of `base`.

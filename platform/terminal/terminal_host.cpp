@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "platform/fd_write.h"
-#include "platform/font.h"
 #include "platform/terminal/output_writer.h"
 #include "platform/terminal/terminfo.h"
 #include "platform/terminal/tty.h"
@@ -361,10 +360,10 @@ int run_in_terminal(std::function<int(pc::Machine&)> program) {
     std::vector<std::string> env;
     for (char** e = environ; e && *e; ++e) env.emplace_back(*e);
     pc::Machine machine(host, std::filesystem::current_path(), std::move(env));
-    // A terminal cannot redefine glyphs: the library uses its text forms.
-    // The shapes still come from the console font for programs that read them.
+    // A terminal cannot redefine glyphs: the library uses its text forms and
+    // reads no character shapes, so no console font is loaded (that would be
+    // most of the start-up).
     machine.display().set_adapter(pc::VideoAdapter::None);
-    pc::load_console_font(machine.display());
     try {
       code = program(machine);
     } catch (const pc::ProgramEnd& end) {

@@ -10,11 +10,7 @@ class LineBuilder {
     line_.replace(col - 1, text.size(), text);
     return *this;
   }
-  std::string done() {
-    const std::size_t end = line_.find_last_not_of(' ');
-    line_.resize(end == std::string::npos ? 0 : end + 1);
-    return std::move(line_);
-  }
+  std::string done() { return without_trailing_spaces(std::move(line_)); }
 
  private:
   std::string line_ = std::string(kPrintWidth, ' ');

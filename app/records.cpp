@@ -23,11 +23,7 @@ class LineWriter {
     for (char c : t.view()) line_ += clean(c);
     return *this;
   }
-  std::string done() {
-    const std::size_t end = line_.find_last_not_of(' ');
-    line_.resize(end == std::string::npos ? 0 : end + 1);
-    return std::move(line_);
-  }
+  std::string done() { return without_trailing_spaces(std::move(line_)); }
 
  private:
   std::string line_;
@@ -53,6 +49,12 @@ class LineReader {
 };
 
 }  // namespace
+
+std::string without_trailing_spaces(std::string line) {
+  const std::size_t end = line.find_last_not_of(' ');
+  line.resize(end == std::string::npos ? 0 : end + 1);
+  return line;
+}
 
 std::string payee_line(const BankConnection& e) {
   return (LineWriter() << e.number << e.designation << e.name << e.account << e.bank_code << e.bank).done();

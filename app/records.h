@@ -62,6 +62,9 @@ std::string originator_line(const Originator& record);
 BankConnection payee_from_line(std::string_view line);
 Originator originator_from_line(std::string_view line);
 
+// `line` without its trailing spaces, as lines go to the files and the printer.
+std::string without_trailing_spaces(std::string line);
+
 // The entry number of a record when it is "01" to "50", else 0.
 int entry_number(const BankConnection& entry);
 

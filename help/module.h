@@ -1,0 +1,15 @@
+// The help program as a module called by name ("formghlp.dle"), with the
+// help block as its only parameter.
+#pragma once
+
+#include "formlib/library.h"
+#include "platform/modules.h"
+
+namespace help {
+
+// Registers the help program. Every call is a fresh program on `library`,
+// the session of the program that registered it; only what was read of the
+// help files is kept between calls.
+void register_formghlp(pc::ModuleRegistry& modules, fd::FormLibrary& library);
+
+}  // namespace help

@@ -1,0 +1,172 @@
+#include "help/viewer.h"
+
+#include <algorithm>
+
+#include "help/page.h"
+#include "platform/cp437.h"
+
+namespace help {
+namespace {
+
+constexpr std::string_view kZone = "01";
+
+// Key numbers the session defines.
+constexpr int kEsc = 1, kUp = 2, kDown = 3, kPageUp = 4, kPageDown = 5, kF1 = 8;
+constexpr int kReleased = 98, kMouseEvent = 99;
+
+// The window stands in the middle of the screen above the message line.
+fd::Position centred(const Page& page) {
+  return fd::Position(std::max(1, (24 - page.rows) / 2 + 1), std::max(1, (80 - page.cols) / 2 + 1));
+}
+
+}  // namespace
+
+Viewer::Viewer(fd::FormLibrary& library, FileCache& files)
+    : lib_(library), m_(library.machine()), adapter_(library), files_(files) {}
+
+void Viewer::run(const adapter::HelpBlock& block) {
+  adapter_.tmstart();
+  fd::Status status;
+  lib_.fdgetcolor(status, saved_colour_);
+  lib_.fdgetscreen(status, saved_screen_);
+
+  library_name_ = std::string(block.library.trimmed());
+  const FileCache::Files files = files_.load(m_.directory(), library_name_, block.index.trimmed());
+  if (!files.problem.empty()) {
+    message(files.problem);
+    return restore();
+  }
+  index_ = files.index;
+  pages_ = files.pages;
+
+  place_.topic = find_topic(block.mask_name, ObjectName(block.object_name.view()));
+  if (!place_.topic) {
+    message("Datei " + std::string(block.index.trimmed()) + " enthält keine allgemeine Seite");
+    return restore();
+  }
+  if (usable(*place_.topic)) {
+    show();
+    while (handle_key()) {
+    }
+  }
+  restore();
+}
+
+const std::vector<PageName>* Viewer::find_topic(const MaskName& mask, const ObjectName& object) const {
+  if (!object.trimmed().empty())
+    if (const auto* t = index_->topic(mask, object)) return t;
+  if (const auto* t = index_->topic(mask, ObjectName())) return t;
+  return index_->topic(kGeneralMask, ObjectName());
+}
+
+bool Viewer::usable(const std::vector<PageName>& topic) {
+  for (const PageName& name : topic) {
+    const Page* page = pages_->page(name);
+    if (!page || !page->valid) {
+      message("Datei " + library_name_ + " ist beschädigt (Seite " +
+              pc::utf8_from_cp437(std::string(name.trimmed())) + (page ? " ungültig)" : " fehlt)"));
+      return false;
+    }
+  }
+  return true;
+}
+
+void Viewer::show() {
+  const Page& page = *pages_->page((*place_.topic)[place_.page]);
+  adapter::MaskImage image;
+  std::copy(page.image.begin(), page.image.end(), image.begin());
+  if (page.counter_at) {
+    const std::string counter =
+        counter_text(static_cast<int>(place_.page + 1), static_cast<int>(place_.topic->size()));
+    std::copy_n(counter.begin(), std::min(counter.size(), page.counter_length), image.begin() + *page.counter_at);
+  }
+  // The next page is put together unseen over the caller's screen.
+  fd::Status status;
+  lib_.fdhidescreen(status);
+  lib_.fdputscreen(status, saved_screen_);
+  adapter_.zone_number.set(kZone);
+  adapter_.mask_name_in = MaskName((*place_.topic)[place_.page].view());
+  adapter_.position_in = centred(page);
+  adapter_.tmopenzone(image);
+  adapter_.tmshowform();
+  lib_.fdshowscreen(status);
+}
+
+void Viewer::turn_to(std::size_t page) {
+  if (page >= place_.topic->size() || page == place_.page) {
+    m_.beep();
+    return;
+  }
+  place_.page = page;
+  show();
+}
+
+bool Viewer::handle_key() {
+  adapter_.value_text.fill(' ');
+  adapter_.tmgetkey();
+  const int key = static_cast<int>(adapter_.key_number.value());
+  const std::size_t last = place_.topic->size() - 1;
+  switch (key) {
+    case kEsc:
+      if (!before_using_help_) return false;
+      place_ = *before_using_help_;
+      before_using_help_.reset();
+      show();
+      return true;
+    case kPageUp:
+    case kUp:
+      turn_to(place_.page == 0 ? place_.topic->size() : place_.page - 1);
+      return true;
+    case kPageDown:
+    case kDown:
+      turn_to(place_.page + 1);
+      return true;
+    case kF1: {
+      const auto* using_help = index_->topic(kGeneralMask, kUsingHelp);
+      if (before_using_help_ || !using_help) {
+        m_.beep();
+        return true;
+      }
+      if (!usable(*using_help)) {
+        show();
+        return true;
+      }
+      before_using_help_ = place_;
+      place_ = {using_help, 0};
+      show();
+      return true;
+    }
+    case kReleased:
+    case kMouseEvent:
+      return true;  // a click beside the buttons
+    case 0:
+      if (adapter_.edit_code == "003") {
+        turn_to(0);
+        return true;
+      }
+      if (adapter_.edit_code == "004") {
+        turn_to(last);
+        return true;
+      }
+      break;
+    default:
+      break;
+  }
+  m_.beep();
+  return true;
+}
+
+void Viewer::message(std::string_view utf8) {
+  adapter_.lib_value.set(pc::cp437_from_utf8("Hilfe nicht möglich: " + std::string(utf8) + "."));
+  adapter_.tmerror();
+}
+
+void Viewer::restore() {
+  fd::Status status;
+  lib_.fdputscreen(status, saved_screen_);
+  lib_.fdshowscreen(status);
+  lib_.fdsetcolor(status, saved_colour_);
+  if (adapter_.session_owned == "J") lib_.fdend(status);
+}
+
+}  // namespace help

@@ -383,6 +383,7 @@ HelpFiles Compiler::run() {
   HelpFiles files;
   files.comment = "; Erzeugt aus " + std::filesystem::path(file_).filename().string() + " - Maske, Objekt, Seite ab Spalte 1, 13, 35";
   if (pages_.size() > 9999) fail(1, "more than 9999 pages");
+  files.texts = pages_;
   for (std::size_t i = 0; i < pages_.size(); ++i) {
     std::string name = "S" + std::to_string(10000 + i + 1).substr(1);
     try {

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "help/files.h"
+#include "help/page.h"
 
 namespace help {
 
@@ -42,6 +43,7 @@ struct SourceError : std::runtime_error {
 
 struct HelpFiles {
   std::vector<std::pair<std::string, std::vector<uint8_t>>> pages;  // page name, mask image
+  std::vector<PageText> texts;                                      // what each page shows
   std::vector<IndexLine> index;
   std::string comment;  // first line of the index, saying where it comes from
 };

@@ -1,6 +1,7 @@
 #include "adapter/adapter.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "adapter/formdlg_module.h"
 #include "adapter/message_mask.h"
@@ -13,6 +14,19 @@ namespace adapter {
 namespace {
 
 constexpr int kNotLoadableExitCode = 1;
+
+// The length without the trailing spaces, eight bytes at a time over the
+// padding that fills most of a mask buffer.
+std::size_t trimmed_length(std::span<const uint8_t> bytes) {
+  constexpr uint64_t kEightSpaces = 0x2020202020202020;
+  std::size_t n = bytes.size();
+  for (uint64_t word; n >= 8; n -= 8) {
+    std::memcpy(&word, bytes.data() + n - 8, 8);
+    if (word != kEightSpaces) break;
+  }
+  while (n > 0 && bytes[n - 1] == ' ') --n;
+  return n;
+}
 
 bool all_spaces(std::span<const uint8_t> bytes) {
   return std::all_of(bytes.begin(), bytes.end(), [](uint8_t c) { return c == ' '; });
@@ -188,8 +202,7 @@ void Adapter::tmstoremask() {
   }
   std::size_t free_start = 1;
   for (const ZoneEntry& e : zones_) free_start = std::max<std::size_t>(free_start, e.start + e.length);
-  std::size_t length = mask_buffer.size();
-  while (length > 0 && mask_buffer[length - 1] == ' ') --length;
+  std::size_t length = trimmed_length(mask_buffer);
   // Blanks inside the objects are kept: the library writes values there, and
   // tmsave copies back only the stored length.
   fd::MaskWalker walk(mask_buffer);

@@ -1,11 +1,11 @@
 // Finding and reading the two help files. A name without a directory is
 // looked for in the program's current directory, then beside the running
 // executable, then where the installation puts the help files. The files are
-// read again only when they changed on disk (another file, size or time), so
-// a help request costs a look at the file system and no reading.
+// read at the first help request of a run and kept in memory for the rest of
+// it, so a later request costs no file access at all; after a problem they
+// are looked for again at the next request.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,10 +17,10 @@
 namespace help {
 
 // Directories searched after the current one, in order.
-std::vector<std::filesystem::path> help_directories();
+const std::vector<std::string>& help_directories();
 
 // Where a file of that name is found; empty when nowhere.
-std::filesystem::path locate(const std::filesystem::path& current_dir, std::string_view name);
+std::string locate(const std::filesystem::path& current_dir, std::string_view name);
 
 class FileCache {
  public:
@@ -29,9 +29,8 @@ class FileCache {
   FileCache(const FileCache&) = delete;
   FileCache& operator=(const FileCache&) = delete;
 
-  // Both files named in a help block, read or taken from the last read.
-  // On a problem both are nullptr and `problem` says what is wrong, in
-  // German for the message line (UTF-8).
+  // Both files named in a help block. On a problem both are nullptr and
+  // `problem` says what is wrong, in German for the message line (UTF-8).
   struct Files {
     const HelpIndex* index = nullptr;
     const PageLibrary* pages = nullptr;
@@ -41,9 +40,10 @@ class FileCache {
 
  private:
   struct Entry;
-  // Brings `e` up to date with the file `name`; false with `problem` set.
-  bool refresh(Entry& e, const std::filesystem::path& current_dir, std::string_view name, bool is_index,
-               std::string& problem);
+  // Reads the file `name` into `e` unless it holds it already; false with
+  // `problem` set.
+  bool read(Entry& e, const std::filesystem::path& current_dir, std::string_view name, bool is_index,
+            std::string& problem);
   std::unique_ptr<Entry> library_, index_;
 };
 

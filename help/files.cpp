@@ -85,6 +85,7 @@ Page inspect_page(std::span<const uint8_t> image) {
   fd::MaskWalker walker(image);
   fd::Record rec;
   while (walker.next(rec)) {
+    if (rec.kind == fd::RecordKind::End) page.used = rec.offset + 1;
     if (rec.kind != fd::RecordKind::TextField || page.counter_at) continue;
     const std::string_view name(reinterpret_cast<const char*>(image.data() + rec.name_at), rec.name_len);
     if (name != kCounterField) continue;

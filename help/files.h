@@ -66,6 +66,7 @@ class HelpIndex {
 struct Page {
   std::span<const uint8_t> image;  // 4096 bytes
   bool valid = false;              // a header and records up to the end marker
+  std::size_t used = 0;            // bytes up to and with the end marker
   int rows = 0, cols = 0;
   // Content of the counter field, when the page has one.
   std::optional<std::size_t> counter_at;

@@ -385,9 +385,10 @@ HelpFiles Compiler::run() {
   if (pages_.size() > 9999) fail(1, "more than 9999 pages");
   files.texts = pages_;
   for (std::size_t i = 0; i < pages_.size(); ++i) {
-    std::string name = "S" + std::to_string(10000 + i + 1).substr(1);
+    char name[24];
+    std::snprintf(name, sizeof name, "S%04zu", i + 1);
     try {
-      files.pages.emplace_back(std::move(name), build_page(pages_[i]));
+      files.pages.emplace_back(name, build_page(pages_[i]));
     } catch (const fd::MaskError& e) {
       fail(page_lines_[i], e.what());
     }

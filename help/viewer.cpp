@@ -44,8 +44,7 @@ void Viewer::run(const adapter::HelpBlock& block) {
     message("Datei " + std::string(block.index.trimmed()) + " enthält keine allgemeine Seite");
     return restore();
   }
-  if (usable(*place_.topic)) {
-    show();
+  if (show()) {
     while (handle_key()) {
     }
   }
@@ -59,46 +58,50 @@ const std::vector<PageName>* Viewer::find_topic(const MaskName& mask, const Obje
   return index_->topic(kGeneralMask, ObjectName());
 }
 
-bool Viewer::usable(const std::vector<PageName>& topic) {
-  for (const PageName& name : topic) {
-    const Page* page = pages_->page(name);
-    if (!page || !page->valid) {
-      message("Datei " + library_name_ + " ist beschädigt (Seite " +
-              pc::utf8_from_cp437(std::string(name.trimmed())) + (page ? " ungültig)" : " fehlt)"));
-      return false;
-    }
-  }
-  return true;
+bool Viewer::usable(const PageName& name) {
+  const Page* page = pages_->page(name);
+  if (page && page->valid) return true;
+  message("Datei " + library_name_ + " ist beschädigt (Seite " + pc::utf8_from_cp437(std::string(name.trimmed())) +
+          (page ? " ungültig)" : " fehlt)"));
+  return false;
 }
 
-void Viewer::show() {
-  const Page& page = *pages_->page((*place_.topic)[place_.page]);
-  adapter::MaskImage image;
-  std::copy(page.image.begin(), page.image.end(), image.begin());
+bool Viewer::show() {
+  // A page is looked at when it is needed, so a broken one is reported when it is reached.
+  const PageName& name = (*place_.topic)[place_.page];
+  if (!usable(name)) return false;
+  const Page& page = *pages_->page(name);
+  // The image as far as it goes; the zone pads it again.
+  page_image_.assign(page.image.begin(), page.image.begin() + static_cast<std::ptrdiff_t>(page.used));
   if (page.counter_at) {
     const std::string counter =
         counter_text(static_cast<int>(place_.page + 1), static_cast<int>(place_.topic->size()));
-    std::copy_n(counter.begin(), std::min(counter.size(), page.counter_length), image.begin() + *page.counter_at);
+    std::copy_n(counter.begin(), std::min(counter.size(), page.counter_length),
+                page_image_.begin() + static_cast<std::ptrdiff_t>(*page.counter_at));
   }
-  // The next page is put together unseen over the caller's screen.
+  // A further page is put together unseen over the caller's screen.
   fd::Status status;
-  lib_.fdhidescreen(status);
-  lib_.fdputscreen(status, saved_screen_);
+  const bool turning = adapter_.zone(1).start != 0;
+  if (turning) {
+    lib_.fdhidescreen(status);
+    lib_.fdputscreen(status, saved_screen_);
+  }
   adapter_.zone_number.set(kZone);
-  adapter_.mask_name_in = MaskName((*place_.topic)[place_.page].view());
+  adapter_.mask_name_in = MaskName(name.view());
   adapter_.position_in = centred(page);
-  adapter_.tmopenzone(image);
+  adapter_.tmopenzone(page_image_);
   adapter_.tmshowform();
-  lib_.fdshowscreen(status);
+  if (turning) lib_.fdshowscreen(status);
+  return true;
 }
 
-void Viewer::turn_to(std::size_t page) {
+bool Viewer::turn_to(std::size_t page) {
   if (page >= place_.topic->size() || page == place_.page) {
     m_.beep();
-    return;
+    return true;
   }
   place_.page = page;
-  show();
+  return show();
 }
 
 bool Viewer::handle_key() {
@@ -111,43 +114,29 @@ bool Viewer::handle_key() {
       if (!before_using_help_) return false;
       place_ = *before_using_help_;
       before_using_help_.reset();
-      show();
-      return true;
+      return show();
     case kPageUp:
     case kUp:
-      turn_to(place_.page == 0 ? place_.topic->size() : place_.page - 1);
-      return true;
+      return turn_to(place_.page == 0 ? place_.topic->size() : place_.page - 1);
     case kPageDown:
     case kDown:
-      turn_to(place_.page + 1);
-      return true;
+      return turn_to(place_.page + 1);
     case kF1: {
       const auto* using_help = index_->topic(kGeneralMask, kUsingHelp);
       if (before_using_help_ || !using_help) {
         m_.beep();
         return true;
       }
-      if (!usable(*using_help)) {
-        show();
-        return true;
-      }
       before_using_help_ = place_;
       place_ = {using_help, 0};
-      show();
-      return true;
+      return show();
     }
     case kReleased:
     case kMouseEvent:
       return true;  // a click beside the buttons
     case 0:
-      if (adapter_.edit_code == "003") {
-        turn_to(0);
-        return true;
-      }
-      if (adapter_.edit_code == "004") {
-        turn_to(last);
-        return true;
-      }
+      if (adapter_.edit_code == "003") return turn_to(0);
+      if (adapter_.edit_code == "004") return turn_to(last);
       break;
     default:
       break;

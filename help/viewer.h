@@ -33,12 +33,13 @@ class Viewer {
 
   // The topic for mask and object: its own, the mask's, the general one.
   const std::vector<PageName>* find_topic(const MaskName& mask, const ObjectName& object) const;
-  // Every page of the topic is there and sound; otherwise the message says why.
-  bool usable(const std::vector<PageName>& topic);
-  void show();
-  // Runs the key loop; false when the user leaves the help.
+  // The page is there and sound; otherwise the message says why.
+  bool usable(const PageName& name);
+  // Draws the current page; false (after the message) when it is broken.
+  bool show();
+  // One key; false when the help ends.
   bool handle_key();
-  void turn_to(std::size_t page);
+  bool turn_to(std::size_t page);
   void message(std::string_view utf8);
   void restore();
 
@@ -50,6 +51,7 @@ class Viewer {
   const HelpIndex* index_ = nullptr;
   const PageLibrary* pages_ = nullptr;
   fd::ScreenCopy saved_screen_{};
+  std::vector<uint8_t> page_image_;
   fd::Colour saved_colour_ = 0x07;
   Place place_;
   std::optional<Place> before_using_help_;  // where F1 inside the help came from

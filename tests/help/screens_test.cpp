@@ -129,7 +129,9 @@ TEST(ProgramHelp, F1OnEachScreenShowsItsPageAndGivesTheScreenBack) {
     EXPECT_NE(r.seen[r.seen.size() - 2].text.find("Seite 2 von"), std::string::npos);
     // A number field starts its entry on its first digit again; the rest is as it was.
     EXPECT_EQ(after.text, before.text);
-    if (c.value[0] != '+') EXPECT_EQ(after.page, before.page);
+    if (c.value[0] != '+') {
+      EXPECT_EQ(after.page, before.page);
+    }
     EXPECT_EQ(r.ad().value_text.view().substr(0, std::string_view(c.value).size()), c.value);
   }
 }

@@ -113,61 +113,67 @@ TEST_F(Viewer, TheCallersScreenColourAndEntryComeBackUnchanged) {
   EXPECT_EQ(r.seen[4].page, r.seen[1].page);  // before F1 and after Esc
 }
 
-TEST_F(Viewer, ChangedFilesAreReadAgain) {
+TEST_F(Viewer, TheFilesAreReadOnceARunAndLookedForAgainAfterAProblem) {
+  const std::filesystem::path library = r.dir / "ueberhlp.frm";
+  const std::string good = file_text(library);
+  std::filesystem::remove(library);
+  r.answer();
+  r.call_help("form", "F010");
+  EXPECT_TRUE(r.shown("Hilfe nicht möglich: Datei ueberhlp.frm nicht gefunden."));
+  write_text(library, good);
   r.keys({kEsc});
   r.call_help("form", "F010");
-  std::string source(kSource);
-  source.replace(source.find("Feld"), 4, "Neues Feld");
-  r.write_help(source);
+  // Read now, the files are not needed again.
+  std::filesystem::remove(library);
+  std::filesystem::remove(r.dir / "ueberref.idd");
   r.keys({kEsc});
   r.call_help("form", "F010");
-  ASSERT_EQ(r.seen.size(), 2u);
-  EXPECT_NE(r.seen[1].text.find("Hilfe: Neues Feld"), std::string::npos);
+  ASSERT_EQ(r.seen.size(), 3u);
+  EXPECT_NE(r.seen[1].text.find("Hilfe: Feld"), std::string::npos);
+  EXPECT_EQ(r.seen[2].text, r.seen[1].text);
 }
 
-TEST_F(Viewer, AMissingOrBrokenFileIsShownInTheMessageLineAndTheEntryGoesOn) {
-  const std::filesystem::path library = r.dir / "ueberhlp.frm", index = r.dir / "ueberref.idd";
-  const std::string good_library = file_text(library), good_index = file_text(index);
+TEST(HelpProblems, AMissingOrBrokenFileIsShownInTheMessageLineAndTheEntryGoesOn) {
   struct Case {
     const char* what;
-    std::function<void()> spoil;
+    std::function<void(const std::filesystem::path& library, const std::filesystem::path& index)> spoil;
     const char* message;
   };
-  auto replace_in_index = [&](std::string from, std::string to) {
-    std::string text = good_index;
+  auto replace_in = [](const std::filesystem::path& file, std::string from, std::string to) {
+    std::string text = file_text(file);
     text.replace(text.find(from), from.size(), to);
-    write_text(index, text);
+    write_text(file, text);
   };
+  using P = const std::filesystem::path&;
   const Case cases[] = {
-      {"no index", [&] { std::filesystem::remove(index); }, "Datei ueberref.idd nicht gefunden."},
-      {"no library", [&] { std::filesystem::remove(library); }, "Datei ueberhlp.frm nicht gefunden."},
-      {"truncated library", [&] { write_text(library, good_library.substr(0, good_library.size() - 100)); },
+      {"no index", [](P, P index) { std::filesystem::remove(index); }, "Datei ueberref.idd nicht gefunden."},
+      {"no library", [](P library, P) { std::filesystem::remove(library); }, "Datei ueberhlp.frm nicht gefunden."},
+      {"truncated library", [](P library, P) { write_text(library, file_text(library).substr(0, 3 * 4108 + 100)); },
        "Datei ueberhlp.frm ist beschädigt (unvollständig)."},
-      {"empty library", [&] { write_text(library, ""); }, "Datei ueberhlp.frm ist beschädigt (leer)."},
-      {"a page that is not there", [&] { replace_in_index("S0004", "S0099"); },
+      {"empty library", [](P library, P) { write_text(library, ""); }, "Datei ueberhlp.frm ist beschädigt (leer)."},
+      {"a page that is not there", [&](P, P index) { replace_in(index, "S0004", "S0099"); },
        "Datei ueberhlp.frm ist beschädigt (Seite S0099 fehlt)."},
-      {"a line that is no index line", [&] { replace_in_index("S0002", "S0002   zu viel"); },
+      {"a line that is no index line", [&](P, P index) { replace_in(index, "S0002", "S0002   zu viel"); },
        "Datei ueberref.idd ist beschädigt (Zeile 3)."},
-      {"binary data", [&] { write_text(index, std::string("\x7F" "ELF\x02\x01\x01", 7)); },
+      {"binary data", [](P, P index) { write_text(index, std::string("\x7F" "ELF\x02\x01\x01", 7)); },
        "Datei ueberref.idd ist beschädigt (Zeile 1)."},
       {"a page that is no mask",
-       [&] {
-         std::string bytes = good_library;
+       [](P library, P) {
+         std::string bytes = file_text(library);
          bytes[adapter::kLibraryRecordBytes * 3 + 12 + 12] = 'Q';  // the first record of S0004
          write_text(library, bytes);
        },
        "Datei ueberhlp.frm ist beschädigt (Seite S0004 ungültig)."},
-      {"no general page", [&] { write_text(index, ";nur ein Kommentar\r\n"); },
+      {"no general page", [](P, P index) { write_text(index, ";nur ein Kommentar\r\n"); },
        "Datei ueberref.idd enthält keine allgemeine Seite."},
   };
-  r.ad().object_name.set("F010");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    write_text(library, good_library);
-    write_text(index, good_index);
-    c.spoil();
-    r.host.messages.clear();
-    r.seen.clear();
+    HelpRig r;
+    r.write_help(kSource);
+    r.open(1, "form", "0101", form());
+    c.spoil(r.dir / "ueberhlp.frm", r.dir / "ueberref.idd");
+    r.ad().object_name.set("F010");
     r.host.type("x");
     r.keys({kF1});
     r.answer();  // the message stays until a key
@@ -178,8 +184,6 @@ TEST_F(Viewer, AMissingOrBrokenFileIsShownInTheMessageLineAndTheEntryGoesOn) {
     EXPECT_EQ(r.ad().value_text[0], 'x');
     ASSERT_GE(r.seen.size(), 3u);
     EXPECT_EQ(r.seen.back().page, r.seen[1].page);  // the screen is back
-    r.ad().value_text.fill(' ');
-    r.ad().tmputvalue();
   }
 }
 
@@ -189,13 +193,13 @@ TEST(HelpFiles, TheCurrentDirectoryComesFirstThenTheProgramsOwn) {
   ASSERT_FALSE(dirs.empty());
   const std::string name = "locate-" + std::to_string(::getpid()) + ".idd";
   EXPECT_TRUE(help::locate(r.dir, name).empty());
-  write_text(dirs.front() / name, "x");
-  EXPECT_EQ(help::locate(r.dir, name), dirs.front() / name);
+  write_text(std::filesystem::path(dirs.front()) / name, "x");
+  EXPECT_EQ(help::locate(r.dir, name), dirs.front() + "/" + name);
   write_text(r.dir / name, "x");
-  EXPECT_EQ(help::locate(r.dir, name), r.dir / name);
+  EXPECT_EQ(help::locate(r.dir, name), (r.dir / name).string());
   // A name with a directory is taken as it stands.
   EXPECT_TRUE(help::locate(r.dir, "sub/" + name).empty());
-  std::filesystem::remove(dirs.front() / name);
+  std::filesystem::remove(std::filesystem::path(dirs.front()) / name);
 }
 
 }  // namespace

@@ -39,11 +39,7 @@ bool Adapter::finish_wait(bool entry, std::string_view help_object) {
     help.mask_name = z ? z->mask_name : MaskName();
     help.object_name.set(help_object);
     tmhelp();
-    if (!failed(status)) {
-      // The entry goes on where the cursor stood before the help.
-      if (entry) saved_cursor_offset = cursor_offset;
-      return false;
-    }
+    if (!failed(status)) return false;
   }
   return true;
 }

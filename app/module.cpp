@@ -6,6 +6,7 @@
 #include "app/drucktes.h"
 #include "app/ueber.h"
 #include "calc/module.h"
+#include "help/module.h"
 
 namespace app {
 namespace {
@@ -30,6 +31,8 @@ int run_program(pc::Machine& machine) {
   adapter::register_formdlg(machine.modules());
   calc::register_fdrech(machine.modules(), library);
   register_drucktes(machine.modules());
+  // A help program registered before the start (a test's stand-in) stays.
+  if (!machine.modules().loadable(adapter::kHelpModule)) help::register_formghlp(machine.modules(), library);
   register_ueber(machine.modules(), library);
   return machine.modules().call(machine, kModuleName).value_or(1);
 }

@@ -22,7 +22,12 @@ const std::vector<std::string>& help_directories() {
     std::vector<std::string> d;
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) d.push_back(exe.parent_path().string());
+    if (!ec) {
+      d.push_back(exe.parent_path().string());
+#ifdef UEBER_HELP_BESIDE_PROGRAM
+      d.push_back((exe.parent_path() / UEBER_HELP_BESIDE_PROGRAM).lexically_normal().string());
+#endif
+    }
 #ifdef UEBER_HELP_INSTALL_DIR
     d.emplace_back(UEBER_HELP_INSTALL_DIR);
 #endif
@@ -31,12 +36,13 @@ const std::vector<std::string>& help_directories() {
   return dirs;
 }
 
-std::string locate(const std::filesystem::path& current_dir, std::string_view name) {
+std::string locate(const std::filesystem::path& current_dir, std::string_view name,
+                   const std::vector<std::string>& dirs) {
   const std::filesystem::path file(name);
   std::vector<std::string> candidates{(current_dir / file).string()};
   // A name with a directory in it means that place only.
   if (!file.has_parent_path())
-    for (const std::string& dir : help_directories()) candidates.push_back(dir + "/" + std::string(name));
+    for (const std::string& dir : dirs) candidates.push_back(dir + "/" + std::string(name));
   for (const std::string& path : candidates) {
     struct stat st;
     if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return path;
@@ -51,7 +57,8 @@ struct FileCache::Entry {
   PageLibrary pages;
 };
 
-FileCache::FileCache() : library_(std::make_unique<Entry>()), index_(std::make_unique<Entry>()) {}
+FileCache::FileCache(std::vector<std::string> dirs)
+    : dirs_(std::move(dirs)), library_(std::make_unique<Entry>()), index_(std::make_unique<Entry>()) {}
 FileCache::~FileCache() = default;
 
 bool FileCache::read(Entry& e, const std::filesystem::path& current_dir, std::string_view name, bool is_index,
@@ -64,7 +71,7 @@ bool FileCache::read(Entry& e, const std::filesystem::path& current_dir, std::st
     problem = is_index ? "kein Hilfeindex angegeben" : "keine Hilfedatei angegeben";
     return false;
   }
-  const std::string path = locate(current_dir, name);
+  const std::string path = locate(current_dir, name, dirs_);
   if (path.empty()) {
     problem = shown + " nicht gefunden";
     return false;

@@ -16,15 +16,17 @@
 
 namespace help {
 
-// Directories searched after the current one, in order.
+// Directories searched after the current one: the executable's own, its
+// installation's data directory, and the one the build was set up for.
 const std::vector<std::string>& help_directories();
 
 // Where a file of that name is found; empty when nowhere.
-std::string locate(const std::filesystem::path& current_dir, std::string_view name);
+std::string locate(const std::filesystem::path& current_dir, std::string_view name,
+                   const std::vector<std::string>& dirs = help_directories());
 
 class FileCache {
  public:
-  FileCache();
+  explicit FileCache(std::vector<std::string> dirs = help_directories());
   ~FileCache();
   FileCache(const FileCache&) = delete;
   FileCache& operator=(const FileCache&) = delete;
@@ -44,6 +46,7 @@ class FileCache {
   // `problem` set.
   bool read(Entry& e, const std::filesystem::path& current_dir, std::string_view name, bool is_index,
             std::string& problem);
+  std::vector<std::string> dirs_;
   std::unique_ptr<Entry> library_, index_;
 };
 

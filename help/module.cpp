@@ -30,8 +30,8 @@ class HelpModule : public pc::Module {
 
 }  // namespace
 
-void register_formghlp(pc::ModuleRegistry& modules, fd::FormLibrary& library) {
-  auto files = std::make_shared<FileCache>();
+void register_formghlp(pc::ModuleRegistry& modules, fd::FormLibrary& library, std::vector<std::string> dirs) {
+  auto files = std::make_shared<FileCache>(std::move(dirs));
   modules.add(adapter::kHelpModule, [&library, files] { return std::make_unique<HelpModule>(library, files); });
 }
 

@@ -45,7 +45,8 @@ class HelpRig : public adapter::test::Rig {
   std::vector<Seen> seen;
 
   HelpRig() {
-    help::register_formghlp(m().modules(), *lib);
+    // Only the current directory: help files installed on this machine play no part.
+    help::register_formghlp(m().modules(), *lib, {});
     host.probe = [this](const pc::Machine&) { seen.push_back({screen(), page()}); };
     ad().tmstart();
     ad().help.library.set("ueberhlp.frm");

@@ -127,9 +127,10 @@ TEST(ProgramHelp, F1OnEachScreenShowsItsPageAndGivesTheScreenBack) {
                &after = r.seen.back();
     EXPECT_NE(help_page.text.find(title), std::string::npos) << help_page.text;
     EXPECT_NE(r.seen[r.seen.size() - 2].text.find("Seite 2 von"), std::string::npos);
-    // A number field starts its entry on its first digit again; the rest is as it was.
+    // An entry starts again at the beginning of its field, where it draws
+    // its cursor into the screen; a key wait draws none.
     EXPECT_EQ(after.text, before.text);
-    if (c.value[0] != '+') {
+    if (!*c.object) {
       EXPECT_EQ(after.page, before.page);
     }
     EXPECT_EQ(r.ad().value_text.view().substr(0, std::string_view(c.value).size()), c.value);

@@ -29,6 +29,14 @@ std::string_view view(const TopicKey& key) { return {key.data(), key.size()}; }
 
 }  // namespace
 
+std::string_view next_line(std::string_view& rest) {
+  const std::size_t end = rest.find('\n');
+  std::string_view line = rest.substr(0, end);
+  rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
 std::string format_index_line(const IndexLine& line) {
   std::string out = line.mask.str() + line.object.str() + line.page.str();
   out.erase(out.find_last_not_of(' ') + 1);
@@ -40,11 +48,8 @@ bool HelpIndex::parse(std::string_view bytes, std::string& error) {
   lines_ = 0;
   std::size_t number = 0;
   while (!bytes.empty()) {
-    const std::size_t end = bytes.find('\n');
-    std::string_view line = bytes.substr(0, end);
-    bytes = end == std::string_view::npos ? std::string_view{} : bytes.substr(end + 1);
+    std::string_view line = next_line(bytes);
     ++number;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const std::size_t last = line.find_last_not_of(' ');
     line = last == std::string_view::npos ? std::string_view{} : line.substr(0, last + 1);
     if (line.empty() || line.front() == ';') continue;

@@ -46,6 +46,9 @@ struct IndexLine {
   PageName page;
 };
 
+// Takes the next line off `rest`, without its LF or CR LF.
+std::string_view next_line(std::string_view& rest);
+
 // One index line as the file holds it, without its line end.
 std::string format_index_line(const IndexLine& line);
 

@@ -162,11 +162,8 @@ void Compiler::parse() {
     paragraph.clear();
   };
   while (!rest.empty()) {
-    const std::size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+    std::string_view line = next_line(rest);
     ++number;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (!line.empty() && line.front() == '#') continue;
     if (!line.empty() && line.front() == '[') {
       end_paragraph();

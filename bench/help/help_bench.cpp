@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "adapter/adapter.h"
@@ -53,37 +54,29 @@ class CyclingHost : public pc::Host {
   unsigned next_ = 0;
 };
 
-void BM_ShowTransferScreen(benchmark::State& state) {
+// Draws `image` at `position` again and again with fdshowform.
+void draw(benchmark::State& state, std::span<const uint8_t> image, const char* position) {
   pc::Headless h;
   fd::FormLibrary lib(h.m());
   fd::Status s;
   fd::OptionFlags o("1110");
   lib.formdlg(s, o);
-  std::vector<uint8_t> mask(app::mask_catalogue().find("ueber")->begin(), app::mask_catalogue().find("ueber")->end());
+  std::vector<uint8_t> mask(image.begin(), image.end());
   mask.resize(fd::kMaxMaskBytes, ' ');
   for (auto _ : state) {
-    fd::Position pos("0101");
+    fd::Position pos(position);
     lib.fdshowform(s, pos, mask);
     benchmark::ClobberMemory();
   }
 }
+
+void BM_ShowTransferScreen(benchmark::State& state) { draw(state, *app::mask_catalogue().find("ueber"), "0101"); }
 BENCHMARK(BM_ShowTransferScreen);
 
 // What drawing a help page takes of the F1 time.
 void BM_ShowHelpPage(benchmark::State& state) {
-  pc::Headless h;
-  fd::FormLibrary lib(h.m());
-  fd::Status s;
-  fd::OptionFlags o("1110");
-  lib.formdlg(s, o);
   const help::PageText text{"Betrag", std::vector<std::string>(8, std::string(60, 'x'))};
-  std::vector<uint8_t> mask = help::build_page(text);
-  mask.resize(fd::kMaxMaskBytes, ' ');
-  for (auto _ : state) {
-    fd::Position pos("0205");
-    lib.fdshowform(s, pos, mask);
-    benchmark::ClobberMemory();
-  }
+  draw(state, help::build_page(text), "0205");
 }
 BENCHMARK(BM_ShowHelpPage);
 

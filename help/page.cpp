@@ -44,7 +44,11 @@ std::vector<uint8_t> build_page(const PageText& page) {
     ++row;
   }
 
-  for (const Button& b : kButtons) m.button(kButtonRow, b.col, b.name, " " + std::string(b.key) + std::string(b.rest) + " ");
+  for (const Button& b : kButtons) {
+    std::string label(1, ' ');
+    label.append(b.key).append(b.rest).push_back(' ');
+    m.button(kButtonRow, b.col, b.name, label);
+  }
   // The key part of each label stands out and is clickable like the button.
   m.colour(kHighlight);
   for (const Button& b : kButtons) m.text_field(kButtonRow + 1, b.col + 2, b.name, b.key);

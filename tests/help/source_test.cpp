@@ -136,7 +136,7 @@ TEST(HelpSource, ARangeGivesEveryFieldItsOwnNumberedPage) {
                                    "t.txt");
   std::vector<std::string> firsts;
   for (int n = 1; n <= 50; ++n) {
-    const std::string nn = (n < 10 ? "0" : "") + std::to_string(n);
+    const std::string nn{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
     const auto pages = topic(f, "list", "F" + nn + "0");
     ASSERT_EQ(pages.size(), 2u) << nn;
     const Shown s = shown(page(f, pages[0]));

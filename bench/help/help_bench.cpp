@@ -1,5 +1,6 @@
 // F1 to the help window drawn, next to what it is measured against: drawing
-// the whole transfer screen once with fdshowform. The help request runs as
+// the whole transfer screen once with fdshowform; and the first F1 of a run,
+// which reads both help files. The help request runs as
 // the program runs it: F1 ends the entry in the payee's name, the adapter
 // calls the help program, which finds its files, reads its page and draws
 // it over the screen; the time runs from the key to the first wait of the
@@ -80,7 +81,8 @@ void BM_ShowHelpPage(benchmark::State& state) {
 }
 BENCHMARK(BM_ShowHelpPage);
 
-void BM_F1ToHelpWindowDrawn(benchmark::State& state) {
+// `first`: every F1 is the first of a run, which reads the help files.
+void f1(benchmark::State& state, bool first) {
   CyclingHost host;
   const auto dir = std::filesystem::temp_directory_path() / ("help-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
@@ -103,6 +105,7 @@ void BM_F1ToHelpWindowDrawn(benchmark::State& state) {
     a.tmshowform();
     a.object_name.set("F060");
     for (auto _ : state) {
+      if (first) help::register_formghlp(machine.modules(), lib);
       a.tmentry();  // F1, the help, Esc, then Enter ends the entry
       state.SetIterationTime(std::chrono::duration<double>(host.f1_to_window).count());
     }
@@ -110,7 +113,10 @@ void BM_F1ToHelpWindowDrawn(benchmark::State& state) {
   }
   std::filesystem::remove_all(dir);
 }
+void BM_F1ToHelpWindowDrawn(benchmark::State& state) { f1(state, false); }
+void BM_FirstF1OfARun(benchmark::State& state) { f1(state, true); }
 BENCHMARK(BM_F1ToHelpWindowDrawn)->UseManualTime();
+BENCHMARK(BM_FirstF1OfARun)->UseManualTime();
 
 }  // namespace
 

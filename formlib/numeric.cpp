@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "formlib/mask.h"
 
@@ -96,23 +97,21 @@ int display_integer(int64_t value, int L, uint8_t numeric_flags, uint8_t decimal
   for (int k = 0; k < blanks; ++k) out[static_cast<std::size_t>(k)] = ' ';
   const char sign = negative ? '-' : '+';
   const int lo = std::max(offset + blanks, 1);  // the lowest cell of e shown but the lead
-  // Cell j of e into out, when shown.
-  auto put = [&](int j, char c) {
-    const int k = j - offset;
-    if (k >= blanks && k < count) out[static_cast<std::size_t>(k)] = c;
-  };
+  if (count <= blanks) return width;
 
+  // e[lo..n) and the lead e[0] are built, then the shown ones copied.
+  std::array<char, 24> e;
   const int min_digits = show_sign ? 18 : blank_zero ? 0 : 1;
   int j = n - 1;
   int in_group = 0, emitted = 0;
   for (; j >= lo; --j) {
     if (u == 0 && emitted >= min_digits) break;
     if (grouped && in_group == 3) {
-      put(j, group_sep);
+      e[static_cast<std::size_t>(j)] = group_sep;
       in_group = 0;
       continue;
     }
-    put(j, static_cast<char>('0' + u % 10));
+    e[static_cast<std::size_t>(j)] = static_cast<char>('0' + u % 10);
     u /= 10;
     ++in_group;
     ++emitted;
@@ -120,11 +119,12 @@ int display_integer(int64_t value, int L, uint8_t numeric_flags, uint8_t decimal
   // Below the first digit (e[j + 1] when the digits ran out): blanks, "-"
   // next to it, the lead cell.
   const bool minus_in_lead = negative && !show_sign && j == 0;
-  for (int k = j; k >= lo; --k) put(k, ' ');
-  if (negative && !show_sign && j >= lo) put(j, '-');
-  const char lead = show_sign ? sign : minus_in_lead ? '-' : ' ';
-  put(0, lead);
-  if (show_sign && (numeric_flags & num_flag::kSigned) && count > 0) out[0] = sign;
+  for (int k = j; k >= lo; --k) e[static_cast<std::size_t>(k)] = ' ';
+  if (negative && !show_sign && j >= lo) e[static_cast<std::size_t>(j)] = '-';
+  e[0] = show_sign ? sign : minus_in_lead ? '-' : ' ';
+  // out[k] shows e[offset + k]; from `blanks` on that is the lead or a cell from lo.
+  std::memcpy(out.data() + blanks, e.data() + offset + blanks, static_cast<std::size_t>(count - blanks));
+  if (show_sign && (numeric_flags & num_flag::kSigned)) out[0] = sign;
   return width;
 }
 

@@ -1,7 +1,7 @@
-// What the terminal front end costs on a real pseudo terminal with the real
-// ncurses output: bytes for one changed cell and for a full repaint, and
-// the time from a key reaching the terminal to the repainted cells leaving
-// the program.
+// What the terminal front end costs on a real pseudo terminal with its own
+// output writer: bytes for one changed cell, a typed letter (at 80 x 25 and
+// through a window onto the screen) and a full repaint, and the time from a
+// key reaching the terminal to the repainted cells leaving the program.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>

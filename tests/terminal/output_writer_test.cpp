@@ -350,6 +350,9 @@ TEST_P(WriterOnATerminal, RandomPicturesAndChangesShowExactly) {
       send();
       ASSERT_NO_FATAL_FAILURE(expect_shown("step " + std::to_string(step) + " (" + what + ")"));
     }
+    if (GetParam().mode == ColorMode::None) {
+      EXPECT_FALSE(terminal->coloured()) << "no colour sequence without colours";
+    }
   }
 }
 
@@ -403,15 +406,6 @@ TEST_P(WriterOnATerminal, ABurstOfBellsRingsOnce) {
   writer->flush();
   writer->flush();
   EXPECT_EQ(terminal->bells(), 1);
-}
-
-TEST_P(WriterOnATerminal, NoColoursWithoutColourMode) {
-  if (GetParam().mode != ColorMode::None) GTEST_SKIP();
-  start(25, 80);
-  for (TermCell& c : picture.cells) c = random_cell();
-  touch_all();
-  send();
-  EXPECT_FALSE(terminal->coloured());
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, WriterOnATerminal,

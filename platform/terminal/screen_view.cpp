@@ -190,10 +190,13 @@ std::optional<pc::CursorPos> terminal_cell(const Layout& l, int row, int col) {
 }
 
 bool shows_message(const pc::Display& display) {
+  // A message has words; the frames and shadows that masks draw down there have none.
   auto page = display.page(display.displayed_page());
   for (int c = 0; c < pc::kCols; ++c) {
     uint8_t ch = page[((pc::kRows - 1) * pc::kCols + c) * 2];
-    if (ch != ' ' && ch != 0 && ch != 0xFF) return true;
+    bool letter = (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ||
+                  (ch >= 0x80 && ch <= 0xA5) || ch == 0xE1;  // the code page's accented letters and ß
+    if (letter) return true;
   }
   return false;
 }

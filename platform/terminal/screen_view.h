@@ -104,7 +104,7 @@ Layout follow(const Layout& before, int term_rows, int term_cols, std::optional<
 std::optional<pc::CursorPos> screen_cell(const Layout& layout, int row, int col);
 // The terminal cell showing a screen cell, if it is shown.
 std::optional<pc::CursorPos> terminal_cell(const Layout& layout, int row, int col);
-// Whether the message line (row 25) of the displayed page shows anything.
+// Whether the message line (row 25) of the displayed page shows a message.
 bool shows_message(const pc::Display& display);
 
 // Frame as text, rows joined by '\n', trailing blanks kept (for tests).

@@ -387,6 +387,13 @@ TEST_F(ScreenViewTest, ASmallTerminalShowsAWindowThatFollowsTheInvertedCursorWit
   EXPECT_EQ(*view.screen_cell(9, 2), (pc::CursorPos{24, 2})) << "a click on the message line";
   EXPECT_EQ(*view.screen_cell(3, 5), (pc::CursorPos{8, 5}));
 
+  // Frames down there are no message: the window shows row 24 again.
+  write(d, 0, 24, 0, "└───────┘", 0x70);
+  surface.forget();
+  present();
+  EXPECT_FALSE(view.layout().message);
+  EXPECT_EQ(view.layout().rows, 10);
+
   // Large enough again: the whole screen, no markers.
   surface.resize(25, 80);
   view.resize(25, 80);

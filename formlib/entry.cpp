@@ -52,6 +52,8 @@ class Entry {
   // `repainted`: the caller redraws the cursor's cell after an editing key,
   // so an inverted cell need not be put back first.
   Next wait(const CursorPlace& place, WaitEvent& ev, int& value, bool repainted = false);
+  // The same for a check box or radio button shown in its focused image.
+  Next wait_focused(WaitEvent& ev, int& value);
   Next decide(const WaitEvent& ev, int& value);
   void draw_text(const TextEdit& e);
   void select_radio();
@@ -69,11 +71,34 @@ class Entry {
 };
 
 Entry::Next Entry::wait(const CursorPlace& place, WaitEvent& ev, int& value, bool repainted) {
+  if (lib_.state().graphics_in_use) {
+    // The thin cursor blinks: taken away and drawn again in the new phase.
+    options_.blink = [this, &place](bool) {
+      remove_text_cursor(lib_, place);
+      show_text_cursor(lib_, place);
+    };
+  }
   show_text_cursor(lib_, place);
   wait_event(lib_, options_, mouse_position_, ev);
   const Next next = decide(ev, value);
   if (next == Next::End || !repainted || !lib_.state().direct_output) remove_text_cursor(lib_, place);
   return next;
+}
+
+Entry::Next Entry::wait_focused(WaitEvent& ev, int& value) {
+  // The focused image and the normal one take turns.
+  const bool radio = rec_.check_kind == kRadioButton;
+  auto draw = [this, radio](bool focused) {
+    const bool on = mask_[rec_.state_at] == kSelected;
+    if (!focused) return lib_.render().draw_check(row_, col_, rec_.check_kind, on);
+    lib_.load_work_codes(radio ? (on ? WidgetShape::RadioOnFocused : WidgetShape::RadioOffFocused)
+                               : (on ? WidgetShape::CheckOnFocused : WidgetShape::CheckOffFocused));
+    lib_.render().write_text(row_, col_, kWorkCodes, colour_);
+  };
+  options_.blink = draw;
+  draw(true);
+  wait_event(lib_, options_, mouse_position_, ev);
+  return decide(ev, value);
 }
 
 Entry::Next Entry::decide(const WaitEvent& ev, int& value) {
@@ -117,7 +142,7 @@ void Entry::text_field(CursorOffset& cursor_offset) {
     cursor_offset.set_value(std::min(e.cursor, 99));
     WaitEvent ev;
     int value = 0;
-    if (wait({row_, col_, e.length(), e.cursor}, ev, value, e.cursor < kLineCells) == Next::End) break;
+    if (wait({row_, col_, e.length(), e.cursor, true}, ev, value, e.cursor < kLineCells) == Next::End) break;
     TextResult r = text_action(e, copy, value, ev.ch, ev.shift, ev.overwrite);
     if (r.bell) lib_.machine().beep();
     draw_text(e);
@@ -150,14 +175,24 @@ void Entry::check_box() {
   const bool radio = rec_.check_kind == kRadioButton;
   auto selected = [&] { return mask_[rec_.state_at] == kSelected; };
   lib_.render().draw_check(row_, col_, rec_.check_kind, selected());
+  const bool graphic = lib_.state().graphics_in_use;
   for (;;) {
     WaitEvent ev;
     int value = 0;
-    if (wait({row_, col_, 3, 1}, ev, value) == Next::End) break;
+    const Next next = graphic ? wait_focused(ev, value) : wait({row_, col_, 3, 1}, ev, value);
+    if (next == Next::End) break;
     if (value != action::kType) continue;
     if (radio) select_radio();
     else mask_[rec_.state_at] = selected() ? kNotSelected : kSelected;
     lib_.render().draw_check(row_, col_, rec_.check_kind, selected());
+    if (graphic && !radio && selected()) {
+      // The new tick is seen in the focused image for one blink interval.
+      lib_.load_work_codes(WidgetShape::CheckOnFocused);
+      lib_.render().write_text(row_, col_, kWorkCodes, colour_);
+      pc::Machine& m = lib_.machine();
+      const uint64_t until = m.ticks() + kBlinkInterval;
+      while (m.ticks() < until) m.wait(until);
+    }
   }
   lib_.render().draw_check(row_, col_, rec_.check_kind, selected());
 }

@@ -8,17 +8,36 @@ namespace fd {
 
 namespace {
 constexpr int kScreenCells = pc::kRows * pc::kCols;
+constexpr uint8_t kBehindCode = 0xD6;  // repeats its eighth pixel column: a line at the cell's right edge
 
 // Foreground and background exchanged; the intensity and blink bits stay.
 uint8_t inverted(uint8_t attr) {
   return static_cast<uint8_t>((attr & 0x88) | ((attr & 0x07) << 4) | ((attr & 0x70) >> 4));
 }
 
-void paint_cell(FormLibrary& lib, int cell, uint8_t attr) {
-  uint8_t ch = lib.render().char_at(cell);
+void put_cell(FormLibrary& lib, int cell, uint8_t ch, uint8_t attr) {
   const uint8_t chars[1] = {ch};
   const uint8_t attrs[1] = {attr};
   lib.render().write_run(cell, chars, attrs);
+}
+
+void show_graphic_cursor(FormLibrary& lib, const CursorPlace& place, int cell) {
+  LibraryState& st = lib.state();
+  Renderer& r = lib.render();
+  st.entry.cursor_char = r.char_at(cell);
+  st.entry.cursor_cell = cell;
+  st.entry.cursor_drawn = true;
+  if (!st.entry.blink_on) return;
+  pc::Display& d = lib.machine().display();
+  pc::Glyph g = d.glyph(st.entry.cursor_char);
+  const bool behind = place.behind();
+  const bool frame = !behind && place.text_field && lib.machine().keyboard().insert_toggle();
+  const uint8_t pattern = behind ? 0x01 : frame ? 0x81 : 0xC0;
+  for (uint8_t& row : g) row |= pattern;
+  if (frame) g.front() = g.back() = 0xFF;
+  const uint8_t code = behind ? kBehindCode : kCursorCode;
+  d.set_glyph(code, g);
+  put_cell(lib, cell, code, r.attr_at(cell));
 }
 }  // namespace
 
@@ -38,9 +57,11 @@ void show_text_cursor(FormLibrary& lib, const CursorPlace& place) {
     lib.render().show_hw_cursor();
     return;
   }
-  paint_cell(lib, cell, inverted(st.colour));
+  // The screen follows this cell where the terminal is too small to show all.
   lib.machine().display().set_drawn_cursor(
       pc::CursorPos{static_cast<uint8_t>((cell - 1) / pc::kCols), static_cast<uint8_t>((cell - 1) % pc::kCols)});
+  if (st.graphics_in_use) return show_graphic_cursor(lib, place, cell);
+  put_cell(lib, cell, lib.render().char_at(cell), inverted(st.colour));
 }
 
 void remove_text_cursor(FormLibrary& lib, const CursorPlace& place) {
@@ -51,8 +72,15 @@ void remove_text_cursor(FormLibrary& lib, const CursorPlace& place) {
     lib.render().hide_hw_cursor();
     return;
   }
-  paint_cell(lib, cell, st.colour);
   lib.machine().display().set_drawn_cursor(std::nullopt);
+  if (st.graphics_in_use) {
+    if (!st.entry.cursor_drawn) return;
+    st.entry.cursor_drawn = false;
+    const int at = st.entry.cursor_cell;
+    put_cell(lib, at, st.entry.cursor_char, lib.render().attr_at(at));
+    return;
+  }
+  put_cell(lib, cell, lib.render().char_at(cell), st.colour);
 }
 
 }  // namespace fd

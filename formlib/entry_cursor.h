@@ -1,6 +1,7 @@
-// The text cursor of field entry in its text-mode forms: the hardware
-// cursor when cells go through the video services, an inverted cell when
-// they are written straight into the display buffer.
+// The text cursor of field entry: the hardware cursor when cells go through
+// the video services, an inverted cell when they are written straight into
+// the display buffer, and with graphic characters a thin bar (or a frame in
+// overwrite mode) laid into a redefined copy of the character under it.
 #pragma once
 
 namespace fd {
@@ -14,7 +15,9 @@ struct CursorPlace {
   int row = 1, col = 1;
   int width = 1;
   int offset = 0;
+  bool text_field = false;  // overwrite mode shows a frame in text fields only
   int cell() const;  // screen cell number 1..2000 (may lie outside for odd masks)
+  bool behind() const { return offset >= width; }
 };
 
 void show_text_cursor(FormLibrary& lib, const CursorPlace& place);

@@ -5,6 +5,7 @@
 
 #include "formlib/keytable.h"
 #include "formlib/library.h"
+#include "formlib/pointer.h"
 
 namespace fd {
 
@@ -32,15 +33,18 @@ void wait_event(FormLibrary& lib, const WaitOptions& options, Position& mouse_po
   uint64_t blink_at = start + kBlinkInterval;
   bool pending = false;  // the first step of an extended key was read
 
-  if (use_mouse) mouse.show_pointer();
+  if (options.blink) st.entry.blink_on = true;  // the cursor shows at once after every key
+  if (use_mouse) show_pointer(lib);
   // Field by field: a whole temporary copied over stalls on every key.
   ev.status.set("00");
   ev.key_code = 0;
   ev.ch = 0;
   ev.shift = ev.overwrite = false;
+  uint64_t pointer_due = 0;
   for (;;) {
     bool key = pending;
     bool event = false;
+    if (st.graphics_in_use) lib.check_font();
     if (!pending) {
       key = keyboard.has_key();
       if (limit && machine.ticks() - start > limit) {
@@ -63,6 +67,7 @@ void wait_event(FormLibrary& lib, const WaitOptions& options, Position& mouse_po
         }
       }
     }
+    if (use_mouse) pointer_due = refresh_pointer(lib);
     const uint8_t shift_state = keyboard.shift_state();
     ev.overwrite = (shift_state & pc::shift::kInsert) != 0;
     st.entry.left_shift = (shift_state & pc::shift::kLeftShift) != 0;
@@ -97,14 +102,18 @@ void wait_event(FormLibrary& lib, const WaitOptions& options, Position& mouse_po
     if (options.blink) {
       if (machine.ticks() >= blink_at) {
         st.entry.blink_on = !st.entry.blink_on;
+        // The pointer may cover the blinking cell: it is laid over it again.
+        if (use_mouse) hide_pointer(lib);
         options.blink(st.entry.blink_on);
+        if (use_mouse) show_pointer(lib);
         blink_at = machine.ticks() + kBlinkInterval;
       }
       deadline = deadline ? std::min(*deadline, blink_at) : blink_at;
     }
+    if (pointer_due) deadline = deadline ? std::min(*deadline, pointer_due) : pointer_due;
     machine.wait(deadline);
   }
-  if (use_mouse) mouse.hide_pointer();
+  if (use_mouse) hide_pointer(lib);
 }
 
 }  // namespace fd

@@ -5,6 +5,7 @@
 
 #include "formlib/library.h"
 #include "formlib/numeric.h"
+#include "formlib/pointer.h"
 
 namespace fd {
 
@@ -26,6 +27,11 @@ void FormLibrary::save_and_load_shapes() {
     for (std::size_t i = 0; i < kWidgetSaveCodes.size(); ++i) st_.shapes.widgets[i] = d.glyph(kWidgetSaveCodes[i]);
     st_.shapes.widgets_saved = true;
   }
+  load_widget_shapes();
+}
+
+void FormLibrary::load_widget_shapes() {
+  pc::Display& d = m_.display();
   auto load = [&](const WidgetCodes& codes, WidgetShape shape) {
     const WidgetGlyphs& g = widget_glyphs(shape);
     for (int i = 0; i < 3; ++i) d.set_glyph(codes[i], g[i]);
@@ -37,6 +43,20 @@ void FormLibrary::save_and_load_shapes() {
   load(kWorkCodes, WidgetShape::CheckHalf);
 }
 
+void FormLibrary::check_font() {
+  if (!st_.graphics_in_use) return;
+  if (m_.display().glyph(kRadioOnCodes[0]) == widget_glyphs(WidgetShape::RadioOn)[0]) return;
+  m_.beep();
+  if (st_.mouse.on) {
+    hide_pointer(*this);
+    if (!start_mouse()) {
+      st_.mouse.on = false;
+      st_.mouse_option = false;
+    }
+  }
+  load_widget_shapes();
+}
+
 void FormLibrary::load_work_codes(WidgetShape shape) {
   if (!st_.graphics_in_use) return;
   const WidgetGlyphs& g = widget_glyphs(shape);
@@ -45,29 +65,35 @@ void FormLibrary::load_work_codes(WidgetShape shape) {
 
 void FormLibrary::restore_shapes() {
   pc::Display& d = m_.display();
+  // Only shapes that changed are written: a front end redraws for every write.
+  auto put_back = [&](uint8_t code, const pc::Glyph& g) {
+    if (d.glyph(code) != g) d.set_glyph(code, g);
+  };
   if (st_.shapes.widgets_saved) {
-    for (std::size_t i = 0; i < kWidgetSaveCodes.size(); ++i) d.set_glyph(kWidgetSaveCodes[i], st_.shapes.widgets[i]);
+    for (std::size_t i = 0; i < kWidgetSaveCodes.size(); ++i) put_back(kWidgetSaveCodes[i], st_.shapes.widgets[i]);
     st_.shapes.widgets_saved = false;
   }
   if (st_.shapes.pointer_saved) {
-    for (std::size_t i = 0; i < kPointerCodes.size(); ++i) d.set_glyph(kPointerCodes[i], st_.shapes.pointer[i]);
+    for (std::size_t i = 0; i < kPointerCodes.size(); ++i) put_back(kPointerCodes[i], st_.shapes.pointer[i]);
     st_.shapes.pointer_saved = false;
   }
 }
 
-void FormLibrary::start_mouse(OptionFlags& options) {
+bool FormLibrary::start_mouse() {
   pc::Mouse& mouse = m_.mouse();
-  if (mouse.reset() != 0xFFFF) {
-    st_.mouse_option = false;
-    options[2] = '0';
-    return;
-  }
-  st_.mouse.on = true;
+  pc::Display& d = m_.display();
+  // In a graphics mode the driver reports positions in a 640 by 200 grid.
+  const uint8_t mode = d.video_mode();
+  if (st_.direct_output) d.set_video_mode(6);
+  const bool present = mouse.reset() == 0xFFFF;
+  d.set_video_mode(mode);
+  if (!present) return false;
   mouse.set_sensitivity(50, 50, 50);
   if (st_.direct_output) {
     st_.mouse.x = 2 * mouse.x();
     st_.mouse.y = mouse.y();
   }
+  return true;
 }
 
 void FormLibrary::formdlg(Status& status, OptionFlags& options) {
@@ -117,7 +143,13 @@ void FormLibrary::formdlg(Status& status, OptionFlags& options) {
   st_.graphics_in_use = st_.graphic_option && st_.direct_output && st_.adapter != pc::VideoAdapter::None;
 
   save_and_load_shapes();
-  if (st_.mouse_option) start_mouse(options);
+  if (st_.mouse_option) {
+    st_.mouse.on = start_mouse();
+    if (!st_.mouse.on) {
+      st_.mouse_option = false;
+      options[2] = '0';
+    }
+  }
 
   if (st_.text_buffer) {
     auto from = d.page(d.displayed_page());
@@ -274,8 +306,9 @@ void FormLibrary::fdputvalue(Status& status, MaskBuffer mask, const ValueItem& v
           // A short animation: the half-drawn tick, a pause, the full tick.
           load_work_codes(WidgetShape::CheckHalf);
           render_.write_text(st_.current.row, st_.current.col, kWorkCodes, st_.colour);
-          uint64_t until = m_.ticks() + 25;
-          m_.sleep_until(until);
+          show_pointer(*this);
+          m_.sleep_until(m_.ticks() + 25);
+          hide_pointer(*this);
           render_.draw_check(st_.current.row, st_.current.col, kCheckBox, true);
         }
       }

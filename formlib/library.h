@@ -90,6 +90,13 @@ class FormLibrary {
   void restore_shapes();
   // Loads one widget's three shapes into the work codes (graphic characters only).
   void load_work_codes(WidgetShape shape);
+  // Loads the five widget groups into their codes.
+  void load_widget_shapes();
+  // With graphic characters: when another program reset the font, one beep,
+  // the mouse started again and the widget shapes loaded again.
+  void check_font();
+  // Resets the mouse driver and sets its sensitivity; false without a driver.
+  bool start_mouse();
 
   LibraryState& state() { return st_; }
   const LibraryState& state() const { return st_; }
@@ -100,7 +107,6 @@ class FormLibrary {
   // Stores "01" and answers false while the library is not started.
   bool check_started(Status& status) const;
   void save_and_load_shapes();
-  void start_mouse(OptionFlags& options);
   void draw_records(Status& status, std::span<const uint8_t> mask, std::size_t from, int row0, int col0);
   std::optional<Record> current_record(std::span<const uint8_t> mask) const;
   enum class Scan { Taken, Ended, Bad };

@@ -36,8 +36,13 @@ struct MouseState {
   int factor = 1;            // vertical speed factor 1, 2, 4 or 8
   int drawn_x = 0, drawn_y = 0;
   bool pointer_shown = false;
-  std::array<uint8_t, 4> covered{};  // characters under the pointer
-  uint32_t redraw_timer = 0;         // time of day (hundredths) of the last redraw
+  bool driver_pointer = false;       // the driver shows its own pointer instead
+  // The cells the pointer was drawn into: top-left cell (from 1), how many
+  // rows and columns of the 2 x 2 block lie on the screen, and the
+  // characters they held (top left, top right, bottom left, bottom right).
+  int drawn_row = 1, drawn_col = 1, drawn_rows = 0, drawn_cols = 0;
+  std::array<uint8_t, 4> covered{};
+  uint64_t redrawn_at = 0;           // ticks of the last redraw
 };
 
 // Shapes found before the library redefined them.
@@ -55,6 +60,10 @@ struct EntryState {
   int selection_anchor = 0, selection_end = 0;  // 1-based
   uint32_t timer_start = 0;                     // time of day, hundredths
   bool blink_on = true;                         // phase of the graphic text cursor
+  // The graphic text cursor: the cell it stands in and the character it covers.
+  bool cursor_drawn = false;
+  int cursor_cell = 0;
+  uint8_t cursor_char = ' ';
   bool left_shift = false, right_shift = false;
 };
 

@@ -33,6 +33,8 @@ class HeadlessHost : public Host {
   // Plain characters, already in code page 437; each with its usual scan code.
   void type(std::string_view cp437_text);
   void mouse(int row, int col, uint8_t buttons) { schedule(MouseEvent{row, col, buttons}); }
+  // The same in the mouse driver's pixels (x 0..639, y 0..199).
+  void mouse_pixel(int x, int y, uint8_t buttons) { schedule(MouseEvent{y / 8, x / 8, buttons, x, y}); }
   // A left click at cell (row, col) from 0: press, then release.
   void click(int row, int col);
   void pause(uint64_t hundredths);

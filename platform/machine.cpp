@@ -62,7 +62,8 @@ bool Machine::apply_queued() {
     if (!keyboard_.push(*k)) return false;  // buffer full: keep it queued
   } else {
     const MouseEvent& m = std::get<MouseEvent>(ev);
-    mouse_.move_to_cell(m.row, m.col);
+    if (m.x >= 0 && m.y >= 0) mouse_.move_to(m.x, m.y);
+    else mouse_.move_to_cell(m.row, m.col);
     mouse_.set_buttons(m.buttons);
   }
   queue_.pop_front();

@@ -37,9 +37,12 @@ struct Date {
 };
 
 // The pointer is over cell (row, col), both from 0, with these buttons held.
+// A front end that knows the pointer finer gives its position in the
+// driver's pixels too (x 0..639, y 0..199; -1: only the cell is known).
 struct MouseEvent {
   int row = 0, col = 0;
   uint8_t buttons = 0;
+  int x = -1, y = -1;
   bool operator==(const MouseEvent&) const = default;
 };
 

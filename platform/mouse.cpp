@@ -1,5 +1,7 @@
 #include "platform/mouse.h"
 
+#include <algorithm>
+
 namespace pc {
 
 uint16_t Mouse::reset() {
@@ -28,11 +30,16 @@ void Mouse::move_to_cell(int row, int col) {
   if (row > 24) row = 24;
   if (col < 0) col = 0;
   if (col > 79) col = 79;
-  int nx = col * 8, ny = row * 8;
-  motion_x_ += nx - x_;        // 8 mickeys a column
-  motion_y_ += (ny - y_) * 2;  // 16 mickeys a row
-  x_ = nx;
-  y_ = ny;
+  move_to(col * 8, row * 8);
+}
+
+void Mouse::move_to(int x, int y) {
+  x = std::clamp(x, 0, 639);
+  y = std::clamp(y, 0, 199);
+  motion_x_ += x - x_;        // 8 mickeys a column
+  motion_y_ += (y - y_) * 2;  // 16 mickeys a row
+  x_ = x;
+  y_ = y;
 }
 
 }  // namespace pc

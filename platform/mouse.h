@@ -35,6 +35,8 @@ class Mouse {
 
   // Input side (front ends): the pointer is over cell (row, col) from 0.
   void move_to_cell(int row, int col);
+  // The same in the driver's pixels (x 0..639, y 0..199; kept inside).
+  void move_to(int x, int y);
   void set_buttons(uint8_t b) { buttons_ = b; }
 
  private:

@@ -98,6 +98,8 @@ class Caller {
   explicit Caller(bool start_session = true) {
     adapter::register_formdlg(machine.modules());
     calc::register_fdrech(machine.modules(), library);
+    // Text forms, as in a terminal: no mouse pointer drawn into the screens compared here.
+    machine.display().set_adapter(pc::VideoAdapter::None);
     if (!start_session) return;
     adapter.tmstart();
     // A screen in which every cell differs from its neighbours.

@@ -8,6 +8,7 @@
 #include "adapter/formdlg_module.h"
 #include "formlib/library.h"
 #include "formlib/mask_builder.h"
+#include "platform/cp437.h"
 
 namespace formdemo {
 
@@ -16,7 +17,7 @@ namespace {
 using namespace fd;
 
 // Key numbers of the adapter's key table.
-constexpr int kUp = 2, kDown = 3, kTab = 6, kShiftTab = 7, kAltX = 43;
+constexpr int kUp = 2, kDown = 3, kTab = 6, kShiftTab = 7, kF2 = 9, kAltX = 43, kAltF4 = 49;
 // Not a key: a mouse event (99: the object under the mouse is in hit_name) or
 // the release of the button (98).
 constexpr int kMouse = 99, kRelease = 98;
@@ -40,7 +41,26 @@ std::vector<uint8_t> demo_mask() {
   b.button(18, 20, "F010", " Zum Anfang ");
   b.button(18, 40, "#ALT-X", " ALT-X : Ende ");
   b.text(23, 5, "Enter/↓ nächstes Feld   ↑ voriges   Maus: Feld wählen   Alt+X: Ende");
+  b.text(24, 5, "F2: Empfänger aus einer Auswahlliste");
   return b.end();
+}
+
+// F2: the receiver chosen from a pop-up list, which then goes again.
+void choose_receiver(FormLibrary& lib, adapter::Adapter& a) {
+  Status s;
+  ScreenCopy screen;
+  lib.fdgetscreen(s, screen);
+  // Normal 0x70, highlight 0x1F, start on the first, top left at row 12, column 34.
+  ChoiceResult result;
+  lib.fdchoice(s, WaitLimit("0000"), ChoiceDefinition(pc::cp437_from_utf8("112031011234Empfänger$#Inland#EU#Ausland")),
+               result);
+  lib.fdputscreen(s, screen);
+  const int chosen = static_cast<int>(result.value());
+  if (!s.ok() || chosen < 1 || chosen > 3) return;
+  // The radio buttons follow the list.
+  a.object_name.set(kFields[3 + static_cast<std::size_t>(chosen)]);
+  a.value_text.set("J");
+  a.tmshowvalue();
 }
 
 }  // namespace
@@ -61,7 +81,11 @@ int run(pc::Machine& machine) {
     a.object_name.set(kFields[field]);
     a.tmentry();
     const int key = static_cast<int>(a.key_number.value());
-    if (key == kAltX) break;  // the key, or the button once released
+    if (key == kAltX || key == kAltF4) break;  // the key, or the button once released; closing the window
+    if (key == kF2) {
+      choose_receiver(lib, a);
+      continue;
+    }
     if (key == kRelease) continue;  // the entry goes on where it was
     if (key == kMouse) {
       // A press on a field edits it next, at the clicked place of a text;

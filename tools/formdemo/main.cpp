@@ -23,6 +23,7 @@ constexpr const char* kHelp =
     "  Umschalt+Entf        ausschneiden\n"
     "  Umschalt+Einfg       einf\u00fcgen\n"
     "  Strg+R\u00fcck            Wort l\u00f6schen\n"
+    "  F2                   Empf\u00e4nger aus einer Auswahlliste\n"
     "  Alt+Buchstabe        Men\u00fc \u00f6ffnen (mit --menu)\n"
     "  Alt+X                Ende\n";
 

@@ -189,9 +189,7 @@ void Entry::check_box() {
       // The new tick is seen in the focused image for one blink interval.
       lib_.load_work_codes(WidgetShape::CheckOnFocused);
       lib_.render().write_text(row_, col_, kWorkCodes, colour_);
-      pc::Machine& m = lib_.machine();
-      const uint64_t until = m.ticks() + kBlinkInterval;
-      while (m.ticks() < until) m.wait(until);
+      lib_.machine().sleep_until(lib_.machine().ticks() + kBlinkInterval);
     }
   }
   lib_.render().draw_check(row_, col_, rec_.check_kind, selected());

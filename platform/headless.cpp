@@ -46,6 +46,7 @@ void HeadlessHost::wait(Machine& machine, std::optional<uint64_t> deadline) {
     if (!deadline || due <= *deadline) {
       if (due > now_) now_ = due;
       while (next_ < script_.size() && script_[next_].at <= now_) machine.post(script_[next_++].event);
+      idle_since_ = now_;
       if (next_ == script_.size()) {
         script_.clear();
         next_ = 0;
@@ -53,7 +54,7 @@ void HeadlessHost::wait(Machine& machine, std::optional<uint64_t> deadline) {
       return;
     }
   }
-  if (!deadline) throw ScriptExhausted();
+  if (!deadline || (next_ >= script_.size() && now_ - idle_since_ >= kIdleLimit)) throw ScriptExhausted();
   if (*deadline > now_) now_ = *deadline;
 }
 

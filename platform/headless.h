@@ -45,6 +45,9 @@ class HeadlessHost : public Host {
   TimeOfDay time_of_day() override;
   Date today() override { return date_; }
   void set_today(Date d) { date_ = d; }
+  // Once the script is used up, a program that keeps waiting with deadlines
+  // (a blinking cursor) for this long is taken as waiting for input.
+  static constexpr uint64_t kIdleLimit = 12000;  // two minutes
   void wait(Machine& machine, std::optional<uint64_t> deadline) override;
   void present(const Machine&) override { ++presents_; }
   void bell() override { ++bells_; }
@@ -66,6 +69,7 @@ class HeadlessHost : public Host {
   uint64_t script_time_ = 0;
   std::vector<Scheduled> script_;  // in time order
   std::size_t next_ = 0;
+  uint64_t idle_since_ = 0;  // when the last scripted event was posted
   uint64_t bells_ = 0, presents_ = 0, waits_ = 0;
 };
 

@@ -63,6 +63,8 @@ Headless::Headless(std::vector<std::string> environment) {
   if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot create a temporary directory");
   dir = tmpl;
   machine = std::make_unique<Machine>(host, dir, std::move(environment));
+  // As in a terminal, the text forms: tests of the graphic ones ask for a VGA.
+  machine->display().set_adapter(VideoAdapter::None);
   auto sink = std::make_unique<MemoryPrinter>(printed);
   printer_status_ = sink->status_cell();
   machine->set_printer_sink(std::move(sink));

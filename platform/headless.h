@@ -90,6 +90,7 @@ class MemoryPrinter : public PrinterSink {
 };
 
 // A complete headless PC in a fresh temporary directory, removed afterwards.
+// Its display has no EGA/VGA character generator, as a terminal's.
 class Headless {
  public:
   explicit Headless(std::vector<std::string> environment = {});

@@ -59,6 +59,8 @@ class Rig {
     if (!mkdtemp(tmpl.data())) throw std::runtime_error("no temporary directory");
     dir = tmpl;
     machine = std::make_unique<pc::Machine>(host, dir, std::move(environment));
+    // As in a terminal, the text forms: no mouse pointer drawn into the screens compared here.
+    machine->display().set_adapter(pc::VideoAdapter::None);
     register_formdlg(machine->modules());
     lib = std::make_unique<fd::FormLibrary>(*machine);
     a = std::make_unique<Adapter>(*lib);

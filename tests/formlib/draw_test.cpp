@@ -55,6 +55,7 @@ TEST_F(Draw, EveryRecordKind) {
 }
 
 TEST_F(Draw, GraphicCheckBoxesOnAnEgaOrVga) {
+  h.m().display().set_adapter(pc::VideoAdapter::Vga);
   start("1111");
   Bytes m;
   m.header(1, 20, 0x00, 0x07)

@@ -155,6 +155,7 @@ TEST_F(Lifetime, GraphicCharactersOnlyWithDirectOutputAndEgaOrVga) {
 }
 
 TEST_F(Lifetime, EndPutsBackTheShapesFoundAtStart) {
+  h.m().display().set_adapter(pc::VideoAdapter::Vga);
   const pc::Glyph ca = h.m().display().glyph(0xCA), d2 = h.m().display().glyph(0xD2);
   start("1111");
   EXPECT_NE(h.m().display().glyph(0xCA), ca);

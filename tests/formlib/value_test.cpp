@@ -161,6 +161,7 @@ namespace {
 class CheckBoxAnimation : public test::LibraryTest {};
 
 TEST_F(CheckBoxAnimation, HalfDrawnTickThenSelectedWithGraphicCharacters) {
+  h.m().display().set_adapter(pc::VideoAdapter::Vga);
   start("1111");
   ASSERT_TRUE(lib.state().graphics_in_use);
   Bytes m;

@@ -1,12 +1,14 @@
 // ueber: the transfer program in this terminal.
+#include <string>
+
 #include "app/module.h"
 #include "platform/command_line.h"
-#include "platform/terminal/terminal_host.h"
+#include "platform/front_end/front_end.h"
 
 namespace {
 
 constexpr std::string_view kHelp =
-    "Aufruf: ueber [--help] [--version]\n"
+    "Aufruf: ueber [--window] [--screenshot DATEI.png] [--help] [--version]\n"
     "\n"
     "Überweisungen ausfüllen und auf Endlos-Überweisungsvordrucke an LPT1 drucken.\n"
     "Die Dateien BANKVERB.DAT (Bankverbindungen) und BANKNAME.DAT (Auftraggeber)\n"
@@ -19,6 +21,8 @@ constexpr std::string_view kHelp =
     "  F6   Taschenrechner         F1   Hilfe\n"
     "  ALT-X  Programmende\n"
     "\n"
+    "  ALT-F4 oder Fenster schließen: wie ALT-X\n"
+    "\n"
     "Einstellungen: LPT1 (Gerät, Datei oder |Befehl; sonst LPT1.PRN), FDDISP, FDGRAPH.\n"
     "Siehe auch: man ueber\n";
 
@@ -26,6 +30,7 @@ constexpr std::string_view kHelp =
 
 int main(int argc, char** argv) {
   pc::Arguments args;
-  if (auto code = pc::read_command_line(argc, argv, {"ueber", kHelp, {}}, args)) return *code;
-  return term::run_in_terminal(app::run_program);
+  const std::string help = std::string(kHelp) + "\nDarstellung:\n" + ui::kFrontEndHelp;
+  if (auto code = pc::read_command_line(argc, argv, ui::with_front_end_options({"ueber", help}), args)) return *code;
+  return ui::run(args, app::run_program, "UEBER");
 }

@@ -11,6 +11,13 @@ bool Arguments::has(std::string_view flag) const {
   return std::find(flags.begin(), flags.end(), flag) != flags.end();
 }
 
+std::optional<std::string> Arguments::value(std::string_view option) const {
+  std::optional<std::string> found;
+  for (const auto& [name, v] : values)
+    if (name == option) found = v;
+  return found;
+}
+
 std::optional<int> read_command_line(int argc, const char* const* argv, const CommandLine& spec, Arguments& args,
                                      std::ostream& out, std::ostream& err) {
   args = {};
@@ -31,6 +38,15 @@ std::optional<int> read_command_line(int argc, const char* const* argv, const Co
     }
     if (!only_operands && std::find(spec.flags.begin(), spec.flags.end(), a) != spec.flags.end()) {
       args.flags.emplace_back(a);
+      continue;
+    }
+    if (!only_operands && std::find(spec.options.begin(), spec.options.end(), a) != spec.options.end()) {
+      if (i + 1 >= argc || !argv[i + 1] || !*argv[i + 1]) {
+        err << spec.program << ": " << a << " verlangt einen Wert (" << spec.program
+            << " --help zeigt die Aufrufform)\n";
+        return 2;
+      }
+      args.values.emplace_back(a, argv[++i]);
       continue;
     }
     if (spec.operands && (only_operands || a.empty() || a[0] != '-')) {

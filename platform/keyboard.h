@@ -38,6 +38,19 @@ struct Key {
   bool operator==(const Key&) const = default;
 };
 
+// The keys without a character of their own; Begin is the keypad's 5
+// without NumLock.
+enum class SpecialKey : uint8_t {
+  Home, Up, PgUp, Left, Right, End, Down, PgDn, Insert, Delete,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, Begin,
+};
+
+// Such a key as the extended keyboard service delivers it with the shift
+// bits held (Alt first, then Ctrl, then Shift, as the BIOS looks at them);
+// nullopt where the PC has no such combination. Grey keys carry 0xE0
+// except with Alt.
+std::optional<Key> special_key(SpecialKey key, uint8_t shift_bits);
+
 class Keyboard {
  public:
   // Puts a key into the buffer; an Insert key (scan 0x52, any shift) flips the toggle.

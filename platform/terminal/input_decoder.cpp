@@ -16,62 +16,15 @@ constexpr uint8_t kEscByte = 0x1B;
 // Modifier bits as the xterm parameter encodes them (parameter - 1); Meta counts as Alt.
 constexpr uint8_t kModShift = 1, kModAlt = 2, kModCtrl = 4, kModMeta = 8;
 
-// The PC keys that terminals send as sequences. One row per key: what the
-// extended keyboard delivers plain, with Shift, with Ctrl and with Alt.
-// Grey keys carry character 0xE0 except with Alt; 0 in a column: no such key.
-enum class Pc : uint8_t {
-  Home, Up, PgUp, Left, Right, End, Down, PgDn, Insert, Delete,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, Begin,
-};
+// The PC keys that terminals send as sequences.
+using Pc = pc::SpecialKey;
 
-struct PcRow {
-  bool grey;
-  uint8_t plain, shifted, ctrl, alt;
-};
-
-constexpr std::array<PcRow, 23> kPcKeys = {{
-    {true, 0x47, 0x47, 0x77, 0x97},  // Home
-    {true, 0x48, 0x48, 0x8D, 0x98},  // Up
-    {true, 0x49, 0x49, 0x84, 0x99},  // PgUp
-    {true, 0x4B, 0x4B, 0x73, 0x9B},  // Left
-    {true, 0x4D, 0x4D, 0x74, 0x9D},  // Right
-    {true, 0x4F, 0x4F, 0x75, 0x9F},  // End
-    {true, 0x50, 0x50, 0x91, 0xA0},  // Down
-    {true, 0x51, 0x51, 0x76, 0xA1},  // PgDn
-    {true, 0x52, 0x52, 0x92, 0xA2},  // Insert
-    {true, 0x53, 0x53, 0x93, 0xA3},  // Delete
-    {false, 0x3B, 0x54, 0x5E, 0x68},  // F1
-    {false, 0x3C, 0x55, 0x5F, 0x69},
-    {false, 0x3D, 0x56, 0x60, 0x6A},
-    {false, 0x3E, 0x57, 0x61, 0x6B},
-    {false, 0x3F, 0x58, 0x62, 0x6C},
-    {false, 0x40, 0x59, 0x63, 0x6D},
-    {false, 0x41, 0x5A, 0x64, 0x6E},
-    {false, 0x42, 0x5B, 0x65, 0x6F},
-    {false, 0x43, 0x5C, 0x66, 0x70},
-    {false, 0x44, 0x5D, 0x67, 0x71},  // F10
-    {false, 0x85, 0x87, 0x89, 0x8B},  // F11
-    {false, 0x86, 0x88, 0x8A, 0x8C},  // F12
-    {false, 0x4C, 0x4C, 0x8F, 0x00},  // keypad 5 without NumLock
-}};
-
-// The BIOS looks at Alt first, then Ctrl, then Shift; the shift bits say
-// everything that was held.
 void emit_pc(Pc id, uint8_t mods, std::vector<Decoded>& out) {
-  const PcRow& row = kPcKeys[static_cast<std::size_t>(id)];
-  const bool shift = mods & kModShift, alt = mods & (kModAlt | kModMeta), ctrl = mods & kModCtrl;
-  Key k;
-  if (alt) {
-    k.scan = row.alt;
-  } else {
-    k.ch = row.grey ? 0xE0 : 0x00;
-    k.scan = ctrl ? row.ctrl : shift ? row.shifted : row.plain;
-  }
-  if (k.scan == 0) return;
-  if (shift) k.shift |= pc::shift::kLeftShift;
-  if (ctrl) k.shift |= pc::shift::kCtrl;
-  if (alt) k.shift |= pc::shift::kAlt;
-  out.push_back(Decoded{Decoded::Kind::Key, k, {}});
+  uint8_t bits = 0;
+  if (mods & kModShift) bits |= pc::shift::kLeftShift;
+  if (mods & kModCtrl) bits |= pc::shift::kCtrl;
+  if (mods & (kModAlt | kModMeta)) bits |= pc::shift::kAlt;
+  if (std::optional<Key> k = pc::special_key(id, bits)) out.push_back(Decoded{Decoded::Kind::Key, *k, {}});
 }
 
 void emit_key(uint8_t ch, uint8_t scan, uint8_t shift, std::vector<Decoded>& out) {

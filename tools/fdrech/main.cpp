@@ -1,12 +1,14 @@
-// fdrech: the pop-up calculator on its own in this terminal.
+// fdrech: the pop-up calculator on its own, in the terminal or a window.
 #include "calc/module.h"
+#include <string>
+
 #include "platform/command_line.h"
-#include "platform/terminal/terminal_host.h"
+#include "platform/front_end/front_end.h"
 
 namespace {
 
 constexpr const char* kHelp =
-    "Aufruf: fdrech [--help] [--version]\n"
+    "Aufruf: fdrech [--window] [--screenshot DATEI.png] [--help] [--version]\n"
     "\n"
     "Der Taschenrechner allein: Grundrechenarten, Prozent, Wurzel und ein Speicher,\n"
     "10 Vorkomma- und 8 Nachkommastellen.\n"
@@ -25,6 +27,8 @@ constexpr const char* kHelp =
 
 int main(int argc, char** argv) {
   pc::Arguments args;
-  if (auto code = pc::read_command_line(argc, argv, {.program = "fdrech", .help = kHelp}, args)) return *code;
-  return term::run_in_terminal(calc::run_standalone);
+  const std::string help = std::string(kHelp) + "\nDarstellung:\n" + ui::kFrontEndHelp;
+  if (auto code = pc::read_command_line(argc, argv, ui::with_front_end_options({.program = "fdrech", .help = help}), args))
+    return *code;
+  return ui::run(args, calc::run_standalone, "fdrech");
 }

@@ -1,13 +1,15 @@
-// formdemo: field entry in the terminal.
+// formdemo: field entry, in the terminal or a window.
+#include <string>
+
 #include "platform/command_line.h"
-#include "platform/terminal/terminal_host.h"
+#include "platform/front_end/front_end.h"
 #include "tools/formdemo/formdemo.h"
 #include "tools/formdemo/menu_demo.h"
 
 namespace {
 
 constexpr const char* kHelp =
-    "Aufruf: formdemo [--menu] [--help] [--version]\n"
+    "Aufruf: formdemo [--menu] [--window] [--screenshot DATEI.png] [--help] [--version]\n"
     "\n"
     "Ein Formular mit Textfeld, Zahl mit Vorzeichen, Betrag, Kontrollk\u00e4stchen,\n"
     "Optionsfeldern und Schaltfl\u00e4chen zum Ausprobieren der Eingabe.\n"
@@ -31,7 +33,8 @@ constexpr const char* kHelp =
 
 int main(int argc, char** argv) {
   pc::Arguments args;
-  if (auto code = pc::read_command_line(argc, argv, {.program = "formdemo", .help = kHelp, .flags = {"--menu"}}, args))
-    return *code;
-  return term::run_in_terminal(args.has("--menu") ? formdemo::run_menus : formdemo::run);
+  const std::string help = std::string(kHelp) + "\nDarstellung:\n" + ui::kFrontEndHelp;
+  const pc::CommandLine spec{.program = "formdemo", .help = help, .flags = {"--menu"}};
+  if (auto code = pc::read_command_line(argc, argv, ui::with_front_end_options(spec), args)) return *code;
+  return ui::run(args, args.has("--menu") ? formdemo::run_menus : formdemo::run, "formdemo");
 }

@@ -116,6 +116,7 @@ int run(pc::Machine& m) {
   shape.start |= pc::CursorShape::kOffBit;
   d.set_cursor_shape(shape);
   m.mouse().reset();
+  m.mouse().show_pointer();  // the driver's pointer: a window shows it
   draw_frame(m);
 
   pc::Mouse& mouse = m.mouse();
@@ -126,7 +127,7 @@ int run(pc::Machine& m) {
     while (m.keyboard().has_key()) {
       uint8_t state = m.keyboard().shift_state();  // of the key at the head of the buffer
       pc::Key key = m.keyboard().read();
-      if (key.ch == 0 && key.scan == 0x2D) return 0;  // Alt+X
+      if (key.ch == 0 && (key.scan == 0x2D || key.scan == 0x6B)) return 0;  // Alt+X, Alt+F4 (the window closed)
       clear_row(m, kKeyRow, kNormal);
       put_utf8(m, kKeyRow, kTableCol, "Taste: ", kNormal);
       put(m, kKeyRow, kTableCol + 7, key_line(key, state), kNormal);

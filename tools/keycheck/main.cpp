@@ -1,12 +1,14 @@
-// keycheck: shows what the emulated PC receives from this terminal.
+// keycheck: shows what the emulated PC receives from the terminal or the window.
+#include <string>
+
 #include "platform/command_line.h"
-#include "platform/terminal/terminal_host.h"
+#include "platform/front_end/front_end.h"
 #include "tools/keycheck/keycheck.h"
 
 namespace {
 
 constexpr const char* kHelp =
-    "Aufruf: keycheck [--help] [--version]\n"
+    "Aufruf: keycheck [--window] [--screenshot DATEI.png] [--help] [--version]\n"
     "\n"
     "Zeigt die Zeichentabelle (Codepage 437) und, was der PC vom Terminal erh\u00e4lt:\n"
     "f\u00fcr die letzte Taste Zeichen- und Scancode mit dem Umschaltzustand, f\u00fcr das\n"
@@ -20,6 +22,8 @@ constexpr const char* kHelp =
 
 int main(int argc, char** argv) {
   pc::Arguments args;
-  if (auto code = pc::read_command_line(argc, argv, {.program = "keycheck", .help = kHelp}, args)) return *code;
-  return term::run_in_terminal(keycheck::run);
+  const std::string help = std::string(kHelp) + "\nDarstellung:\n" + ui::kFrontEndHelp;
+  if (auto code = pc::read_command_line(argc, argv, ui::with_front_end_options({.program = "keycheck", .help = help}), args))
+    return *code;
+  return ui::run(args, keycheck::run, "keycheck");
 }

@@ -12,7 +12,7 @@
 #include "app/masks.h"
 #include "calc/masks.h"
 #include "platform/command_line.h"
-#include "platform/terminal/terminal_host.h"
+#include "platform/front_end/front_end.h"
 #include "tools/maskdump/draw.h"
 #include "tools/maskdump/library_file.h"
 #include "tools/maskdump/mask_listing.h"
@@ -37,17 +37,20 @@ std::optional<std::span<const uint8_t>> find(std::string_view name) {
 }
 
 constexpr const char* kUsage =
-    "usage: maskdump NAME | maskdump --list | maskdump --draw NAME [RRCC]\n"
+    "usage: maskdump NAME | maskdump --list | maskdump --draw NAME [RRCC] [--window] [--screenshot FILE.png]\n"
     "       maskdump --write-library FILE [NAME...] | maskdump --list-library FILE\n";
 
 constexpr const char* kHelp =
-    "usage: maskdump NAME | maskdump --list | maskdump --draw NAME [RRCC]\n"
+    "usage: maskdump NAME | maskdump --list | maskdump --draw NAME [RRCC] [--window] [--screenshot FILE.png]\n"
     "       maskdump --write-library FILE [NAME...] | maskdump --list-library FILE\n"
     "\n"
     "  NAME                    lists a built-in mask record by record and checks it\n"
     "  --list                  the names of the built-in masks and their modules\n"
     "  --draw NAME [RRCC]      draws the mask in this terminal at window position\n"
     "                          RRCC (default 0101); any key ends\n"
+    "    --window              draws it in a window, graphic check boxes included\n"
+    "    --screenshot FILE.png writes the picture (with --window: on Print Screen and\n"
+    "                          at the end; else without a screen, keys from stdin)\n"
     "  --write-library FILE [NAME...]\n"
     "                          writes a mask library of the named built-in masks,\n"
     "                          all of them without names\n"
@@ -66,17 +69,20 @@ bool is_position(std::string_view s) {
   return s.size() == 4 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-int draw(std::string_view name, std::string_view position) {
+int draw(const pc::Arguments& args, std::string_view name, std::string_view position) {
   auto mask = find(name);
   if (!mask) {
     std::cerr << "maskdump: no built-in mask \"" << name << "\"\n";
     return 1;
   }
   maskdump::DrawResult result;
-  int code = term::run_in_terminal([&](pc::Machine& machine) {
-    result = maskdump::draw_and_wait(machine, *mask, std::string(position));
-    return 0;
-  });
+  int code = ui::run(
+      args,
+      [&](pc::Machine& machine) {
+        result = maskdump::draw_and_wait(machine, *mask, std::string(position));
+        return 0;
+      },
+      "maskdump");
   if (code != 0) return code;
   if (result.status == "04") {
     std::cerr << "maskdump: the window does not fit at " << position << ", drawn at "
@@ -98,14 +104,19 @@ int main(int argc, char** argv) {
                              .help = kHelp,
                              .flags = {"--list", "--draw", "--write-library", "--list-library"},
                              .operands = true};
-  if (auto code = pc::read_command_line(argc, argv, spec, args)) return *code;
-  if (args.flags.size() > 1) return usage();
+  if (auto code = pc::read_command_line(argc, argv, ui::with_front_end_options(spec), args)) return *code;
+  // The front end's options go with --draw only.
+  std::vector<std::string> modes;
+  for (const std::string& f : args.flags)
+    if (f != "--window") modes.push_back(f);
+  if (modes.size() > 1) return usage();
   const std::vector<std::string>& ops = args.operands;
-  const std::string mode = args.flags.empty() ? "" : args.flags.front();
+  const std::string mode = modes.empty() ? "" : modes.front();
+  if (mode != "--draw" && (args.has("--window") || !args.values.empty())) return usage();
 
   if (mode == "--draw") {
     if (ops.empty() || ops.size() > 2 || (ops.size() == 2 && !is_position(ops[1]))) return usage();
-    return draw(ops[0], ops.size() == 2 ? ops[1] : "0101");
+    return draw(args, ops[0], ops.size() == 2 ? ops[1] : "0101");
   }
   if (mode == "--write-library") {
     if (ops.empty()) return usage();

@@ -1,0 +1,97 @@
+#include "platform/front_end/front_end.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+
+#include "platform/font.h"
+#include "platform/headless.h"
+#include "platform/picture/png_file.h"
+#include "platform/system_clock.h"
+#include "platform/terminal/input_decoder.h"
+#include "platform/terminal/terminal_host.h"
+#include "platform/window/window_host.h"
+
+extern char** environ;
+
+namespace ui {
+
+namespace {
+
+constexpr const char* kWindow = "--window";
+constexpr const char* kScreenshot = "--screenshot";
+
+// The headless machine keeps the picture of every screen it shows.
+class PictureHost : public pc::HeadlessHost {
+ public:
+  using HeadlessHost::HeadlessHost;
+  void present(const pc::Machine& machine) override {
+    HeadlessHost::present(machine);
+    picture.update(machine.display());
+  }
+  pc::VgaPicture picture;
+};
+
+}  // namespace
+
+pc::CommandLine with_front_end_options(pc::CommandLine spec) {
+  spec.flags.push_back(kWindow);
+  spec.options.push_back(kScreenshot);
+  return spec;
+}
+
+int run_for_screenshot(std::function<int(pc::Machine&)> program, const std::string& input,
+                       const std::filesystem::path& png) {
+  PictureHost host(pc::SystemClock::today(), pc::SystemClock::time_of_day());
+  term::InputDecoder decoder;
+  std::vector<term::Decoded> decoded;
+  decoder.feed(input, 0, decoded);
+  decoder.expire(1000, decoded);
+  for (const term::Decoded& d : decoded) {
+    if (d.kind == term::Decoded::Kind::Key) host.key(d.key);
+    else if (d.kind == term::Decoded::Kind::Mouse) host.mouse(d.mouse.row, d.mouse.col, d.mouse.buttons);
+    host.pause(5);  // typed, not pasted: every key finds the program waiting
+  }
+  std::vector<std::string> env;
+  for (char** e = environ; e && *e; ++e) env.emplace_back(*e);
+  pc::Machine machine(host, std::filesystem::current_path(), std::move(env));
+  pc::Display& display = machine.display();
+  display.set_adapter(pc::VideoAdapter::Vga);  // as the window shows it
+  if (!pc::load_console_font(display))
+    std::fprintf(stderr, "Keine Konsolenschrift mit 8 x 16 Punkten gefunden: das Bild zeigt ein Ersatzmuster.\n");
+  int code = 0;
+  try {
+    code = program(machine);
+  } catch (const pc::ScriptExhausted&) {
+    host.picture.update(display);  // the screen the program waits on
+  } catch (const pc::ProgramEnd& end) {
+    code = end.code;
+    if (!end.message.empty()) std::fprintf(stderr, "%s\n", end.message.c_str());
+  }
+  machine.run_exit_hooks();
+  std::string error;
+  if (!pc::write_png(png, host.picture, error)) {
+    std::fprintf(stderr, "Bildschirmfoto %s: %s\n", png.c_str(), error.c_str());
+    return 1;
+  }
+  return code;
+}
+
+int run(const pc::Arguments& args, std::function<int(pc::Machine&)> program, const char* title) {
+  const std::optional<std::string> png = args.value(kScreenshot);
+  if (args.has(kWindow)) {
+    win::WindowOptions options;
+    options.title = title;
+    if (png) options.screenshot = *png;
+    if (std::optional<int> code = win::run_in_window(program, options)) return *code;
+  } else if (png) {
+    std::string input;
+    if (!isatty(STDIN_FILENO)) input.assign(std::istreambuf_iterator<char>(std::cin), {});
+    return run_for_screenshot(program, input, *png);
+  }
+  return term::run_in_terminal(program);
+}
+
+}  // namespace ui

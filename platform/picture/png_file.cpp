@@ -1,0 +1,96 @@
+#include "platform/picture/png_file.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "platform/error_text.h"
+
+namespace pc {
+
+namespace {
+
+struct Writer {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  ~Writer() { png_destroy_write_struct(&png, &info); }
+};
+
+void on_error(png_structp png, png_const_charp message) {
+  auto* error = static_cast<std::string*>(png_get_error_ptr(png));
+  *error = message;
+  png_longjmp(png, 1);
+}
+
+void on_warning(png_structp, png_const_charp) {}
+
+// libpng reports errors by a long jump back here; nothing in this function
+// changes after the jump point.
+bool encode(FILE* file, png_bytepp rows, std::string& error) {
+  Writer w;
+  w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, on_error, on_warning);
+  if (w.png) w.info = png_create_info_struct(w.png);
+  if (!w.png || !w.info) {
+    error = "kein Speicher";
+    return false;
+  }
+  if (setjmp(png_jmpbuf(w.png)) != 0) return false;
+  png_init_io(w.png, file);
+  png_set_IHDR(w.png, w.info, VgaPicture::kWidth, VgaPicture::kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(w.png, w.info);
+  png_write_image(w.png, rows);
+  png_write_end(w.png, nullptr);
+  return true;
+}
+
+}  // namespace
+
+bool write_png(const std::filesystem::path& path, const VgaPicture& picture, std::string& error) {
+  // Written beside the target and renamed over it: a failed write leaves no half picture.
+  const std::filesystem::path temp = path.string() + ".tmp";
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(temp.c_str(), "wb"), std::fclose);
+  if (!file) {
+    error = error_text(errno);
+    return false;
+  }
+  std::vector<png_byte> rows(static_cast<std::size_t>(VgaPicture::kWidth) * VgaPicture::kHeight * 3);
+  const auto& px = picture.pixels();
+  for (std::size_t i = 0; i < px.size(); ++i) {
+    rows[i * 3] = static_cast<png_byte>(px[i] >> 16);
+    rows[i * 3 + 1] = static_cast<png_byte>(px[i] >> 8);
+    rows[i * 3 + 2] = static_cast<png_byte>(px[i]);
+  }
+  std::vector<png_bytep> row_pointers(VgaPicture::kHeight);
+  for (int y = 0; y < VgaPicture::kHeight; ++y)
+    row_pointers[y] = rows.data() + static_cast<std::size_t>(y) * VgaPicture::kWidth * 3;
+
+  bool ok = encode(file.get(), row_pointers.data(), error);
+  if (ok && std::fflush(file.get()) != 0) {
+    error = error_text(errno);
+    ok = false;
+  }
+  if (std::fclose(file.release()) != 0 && ok) {
+    error = error_text(errno);
+    ok = false;
+  }
+  std::error_code ec;
+  if (ok) std::filesystem::rename(temp, path, ec);
+  if (ok && ec) {
+    error = ec.message();
+    ok = false;
+  }
+  if (!ok) std::filesystem::remove(temp, ec);
+  return ok;
+}
+
+bool write_screenshot(const std::filesystem::path& path, const Display& display, std::string& error) {
+  VgaPicture picture;
+  picture.render(display, true);
+  return write_png(path, picture, error);
+}
+
+}  // namespace pc

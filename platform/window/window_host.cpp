@@ -1,0 +1,340 @@
+#include "platform/window/window_host.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/font.h"
+#include "platform/picture/png_file.h"
+#include "platform/system_clock.h"
+#include "platform/window/keymap.h"
+
+extern char** environ;
+
+namespace win {
+
+namespace {
+
+constexpr int kW = pc::VgaPicture::kWidth, kH = pc::VgaPicture::kHeight;
+constexpr uint64_t kBlinkHalfPeriod = 23;  // hundredths: the VGA blinks at about 2 Hz
+constexpr pc::Key kAltF4{0, 0x6B, pc::shift::kAlt};
+
+// Where the picture lies in a window of w x h: a whole factor of 720 x 400
+// centred, or shrunk to fit a window smaller than that.
+SDL_Rect picture_rect(int w, int h) {
+  w = std::max(w, 1);
+  h = std::max(h, 1);
+  const int factor = std::min(w / kW, h / kH);
+  SDL_Rect r;
+  if (factor >= 1) {
+    r.w = kW * factor;
+    r.h = kH * factor;
+  } else {
+    const double scale = std::min(static_cast<double>(w) / kW, static_cast<double>(h) / kH);
+    r.w = std::max(1, static_cast<int>(kW * scale));
+    r.h = std::max(1, static_cast<int>(kH * scale));
+  }
+  r.x = (w - r.w) / 2;
+  r.y = (h - r.h) / 2;
+  return r;
+}
+
+}  // namespace
+
+struct WindowHost::Impl {
+  WindowOptions options;
+  pc::SystemClock clock;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  pc::VgaPicture picture;
+  bool blink_on = true;
+  uint64_t blink_at = 0;
+  bool dirty = true;  // the window must be drawn again (exposed, resized)
+  bool system_pointer = true;
+  uint64_t wakeups = 0;
+  // Keyboard: the key whose character comes next as text.
+  SDL_Scancode text_key = SDL_SCANCODE_UNKNOWN;
+  bool swallow_text = false;  // the key made a PC key by itself
+  // Mouse: what was posted last, and a motion not yet posted.
+  pc::MouseEvent posted{-1, -1, 0, -1, -1};
+  std::optional<pc::MouseEvent> motion;
+  uint8_t buttons = 0;
+  int px = 0, py = 0;  // the pointer in the picture's pixels
+
+  ~Impl() {
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  void open() {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(SDL_GetError());
+    int factor = 1;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+      factor = std::max(1, std::min((usable.w - 16) / kW, (usable.h - 48) / kH));
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kW * factor,
+                              kH * factor, flags);
+    if (!window) throw std::runtime_error(SDL_GetError());
+    SDL_SetWindowMinimumSize(window, 1, 1);
+    renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) throw std::runtime_error(SDL_GetError());
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kW, kH);
+    if (!texture) throw std::runtime_error(SDL_GetError());
+    SDL_StartTextInput();
+  }
+
+  SDL_Rect rect() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    return picture_rect(w, h);
+  }
+
+  void draw(const pc::Display& display) {
+    const bool changed = picture.update(display, blink_on);
+    if (!changed && !dirty) return;
+    SDL_UpdateTexture(texture, nullptr, picture.pixels().data(), kW * 4);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    const SDL_Rect r = rect();
+    SDL_RenderCopy(renderer, texture, nullptr, &r);
+    SDL_RenderPresent(renderer);
+    dirty = false;
+  }
+
+  // The pointer at window pixel (x, y) in the picture's pixels, kept inside.
+  void place_pointer(int x, int y) {
+    const SDL_Rect r = rect();
+    px = std::clamp(static_cast<int>((static_cast<int64_t>(x) - r.x) * kW / r.w), 0, kW - 1);
+    py = std::clamp(static_cast<int>((static_cast<int64_t>(y) - r.y) * kH / r.h), 0, kH - 1);
+  }
+
+  pc::MouseEvent mouse_event() const {
+    // The driver counts 8 pixels a column in a 640 x 200 grid.
+    return pc::MouseEvent{py / pc::VgaPicture::kCellHeight, px / pc::VgaPicture::kCellWidth, buttons, px * 8 / 9,
+                          py / 2};
+  }
+
+  bool post_mouse(pc::Machine& machine, const pc::MouseEvent& ev) {
+    if (ev == posted) return false;
+    machine.post(ev);
+    posted = ev;
+    return true;
+  }
+
+  bool flush_motion(pc::Machine& machine) {
+    if (!motion) return false;
+    const pc::MouseEvent ev = *motion;
+    motion.reset();
+    return post_mouse(machine, ev);
+  }
+
+  void screenshot_now() {
+    if (!options.screenshot) return;
+    std::string error;
+    if (!pc::write_png(*options.screenshot, picture, error))
+      std::fprintf(stderr, "Bildschirmfoto %s: %s\n", options.screenshot->c_str(), error.c_str());
+  }
+
+  // One event of the window system; true when something reached the machine.
+  bool handle(pc::Machine& machine, const SDL_Event& ev) {
+    switch (ev.type) {
+      case SDL_QUIT:
+        // As Alt+F4 on the screen that is open: the program ends its own way.
+        machine.post(kAltF4);
+        return true;
+      case SDL_WINDOWEVENT:
+        if (ev.window.event == SDL_WINDOWEVENT_CLOSE) {
+          machine.post(kAltF4);
+          return true;
+        }
+        if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            ev.window.event == SDL_WINDOWEVENT_RESIZED)
+          dirty = true;
+        return false;
+      case SDL_KEYDOWN: {
+        const SDL_Keysym& k = ev.key.keysym;
+        if (k.scancode == SDL_SCANCODE_PRINTSCREEN) {
+          screenshot_now();
+          return false;
+        }
+        text_key = k.scancode;
+        std::optional<pc::Key> key = key_for(k.scancode, k.sym, k.mod);
+        swallow_text = key.has_value();
+        if (!key) return false;
+        flush_motion(machine);
+        machine.post(*key);
+        return true;
+      }
+      case SDL_TEXTINPUT: {
+        if (swallow_text) {
+          swallow_text = false;
+          return false;
+        }
+        int refused = 0;
+        std::vector<pc::Key> keys = keys_for_text(ev.text.text, text_key, SDL_GetModState(), refused);
+        text_key = SDL_SCANCODE_UNKNOWN;
+        if (refused) machine.beep();
+        flush_motion(machine);
+        for (const pc::Key& key : keys) machine.post(key);
+        return !keys.empty();
+      }
+      case SDL_MOUSEMOTION:
+        place_pointer(ev.motion.x, ev.motion.y);
+        motion = mouse_event();  // many motions between two polls count as one
+        return false;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        const uint8_t bit = ev.button.button == SDL_BUTTON_LEFT    ? pc::button::kLeft
+                            : ev.button.button == SDL_BUTTON_RIGHT ? pc::button::kRight
+                                                                   : 0;
+        if (!bit) return false;
+        place_pointer(ev.button.x, ev.button.y);
+        if (ev.type == SDL_MOUSEBUTTONDOWN) buttons |= bit;
+        else buttons &= static_cast<uint8_t>(~bit);
+        motion.reset();
+        return post_mouse(machine, mouse_event());
+      }
+      default:
+        return false;
+    }
+  }
+};
+
+WindowHost::WindowHost(WindowOptions options) : impl_(std::make_unique<Impl>()) {
+  impl_->options = std::move(options);
+  impl_->open();
+}
+
+WindowHost::~WindowHost() = default;
+
+uint64_t WindowHost::ticks() { return impl_->clock.ticks(); }
+pc::TimeOfDay WindowHost::time_of_day() { return pc::SystemClock::time_of_day(); }
+pc::Date WindowHost::today() { return pc::SystemClock::today(); }
+const pc::VgaPicture& WindowHost::picture() const { return impl_->picture; }
+uint64_t WindowHost::wakeups() const { return impl_->wakeups; }
+
+void WindowHost::bell() {
+  // A window has no speaker: the terminal it was started from rings.
+  if (isatty(STDERR_FILENO)) {
+    const char bel = '\a';
+    [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, &bel, 1);
+  }
+}
+
+void WindowHost::present(const pc::Machine& machine) {
+  Impl& im = *impl_;
+  // The system's pointer stands for the driver's; the library's own is drawn in the cells.
+  const bool pointer = machine.mouse().pointer_visible();
+  if (pointer != im.system_pointer) {
+    SDL_ShowCursor(pointer ? SDL_ENABLE : SDL_DISABLE);
+    im.system_pointer = pointer;
+  }
+  im.draw(machine.display());
+}
+
+bool WindowHost::pump(pc::Machine& machine) {
+  bool posted = false;
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) posted |= impl_->handle(machine, ev);
+  posted |= impl_->flush_motion(machine);
+  return posted;
+}
+
+void WindowHost::wait(pc::Machine& machine, std::optional<uint64_t> deadline) {
+  Impl& im = *impl_;
+  for (;;) {
+    if (pump(machine)) return;
+    const uint64_t now = ticks();
+    if (deadline && now >= *deadline) return;
+    const bool blinking = pc::VgaPicture::blinks(machine.display());
+    if (blinking && now >= im.blink_at) {
+      if (im.blink_at) im.blink_on = !im.blink_on;
+      im.blink_at = now + kBlinkHalfPeriod;
+    }
+    if (!blinking) im.blink_on = true;
+    im.draw(machine.display());
+    // Sleep in the window system's wait until an event, the deadline or the
+    // next blink: nothing else is due.
+    std::optional<uint64_t> until = deadline;
+    if (blinking) until = until ? std::min(*until, im.blink_at) : im.blink_at;
+    SDL_Event ev;
+    int got;
+    if (until) {
+      const uint64_t ms = (*until > now ? *until - now : 0) * 10;
+      got = SDL_WaitEventTimeout(&ev, static_cast<int>(std::min<uint64_t>(ms, 60000)));
+    } else {
+      got = SDL_WaitEvent(&ev);
+    }
+    ++im.wakeups;
+    if (got && im.handle(machine, ev)) {
+      pump(machine);
+      return;
+    }
+  }
+}
+
+bool WindowHost::write_screenshot(std::string& error) const {
+  if (!impl_->options.screenshot) return true;
+  return pc::write_png(*impl_->options.screenshot, impl_->picture, error);
+}
+
+std::optional<int> run_in_window(std::function<int(pc::Machine&)> program, const WindowOptions& options) {
+  std::unique_ptr<WindowHost> host;
+  try {
+    host = std::make_unique<WindowHost>(options);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Kein Fenster (%s): das Programm l\u00e4uft im Terminal.\n", e.what());
+    return std::nullopt;
+  }
+  std::vector<std::string> env;
+  for (char** e = environ; e && *e; ++e) env.emplace_back(*e);
+  pc::Machine machine(*host, std::filesystem::current_path(), std::move(env));
+  pc::Display& d = machine.display();
+  d.set_adapter(pc::VideoAdapter::Vga);
+  bool font = false;
+  if (auto path = machine.getenv("UEBER_FONT"); path && !path->empty()) {
+    font = pc::load_console_font(d, *path);
+    if (!font)
+      std::fprintf(stderr, "Die Schrift %s ist nicht lesbar oder keine PSF-Schrift mit 8 x 16 Punkten; es gilt die "
+                           "Schrift der Konsole.\n", path->c_str());
+  }
+  if (!font && !pc::load_console_font(d)) {
+    std::fprintf(stderr, "Keine Konsolenschrift mit 8 x 16 Punkten gefunden (Paket console-setup-linux): "
+                         "das Programm l\u00e4uft im Terminal.\n");
+    return std::nullopt;
+  }
+  int code = 1;
+  std::string farewell, failure;
+  try {
+    code = program(machine);
+  } catch (const pc::ProgramEnd& end) {
+    code = end.code;
+    farewell = end.message;
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  machine.run_exit_hooks();
+  std::string error;
+  if (!host->write_screenshot(error))
+    std::fprintf(stderr, "Bildschirmfoto %s: %s\n", options.screenshot->c_str(), error.c_str());
+  host.reset();
+  if (!farewell.empty()) std::fprintf(stderr, "%s\n", farewell.c_str());
+  if (!failure.empty()) {
+    std::fprintf(stderr, "Programmfehler: %s\n", failure.c_str());
+    code = 1;
+  }
+  return code;
+}
+
+}  // namespace win

@@ -72,6 +72,7 @@ class Entry {
 
 Entry::Next Entry::wait(const CursorPlace& place, WaitEvent& ev, int& value, bool repainted) {
   if (lib_.state().graphics_in_use) {
+    lib_.state().entry.blink_on = true;  // seen at once after every key
     // The thin cursor blinks: taken away and drawn again in the new phase.
     options_.blink = [this, &place](bool) {
       remove_text_cursor(lib_, place);

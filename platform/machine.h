@@ -115,6 +115,8 @@ class Machine {
   // it while nothing else is queued is typed ahead: it goes straight into the
   // keyboard buffer, as the PC's keyboard interrupt would put it there.
   void sleep_until(uint64_t deadline);
+  // Inside sleep_until: the program pauses rather than waits for input.
+  bool sleeping() const { return sleeping_; }
   // Front ends post input here. Input reaches the keyboard buffer and the
   // mouse driver one event per wait, when the program waits again, so that a
   // press and its release are both seen by a poll.

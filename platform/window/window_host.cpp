@@ -52,6 +52,9 @@ struct WindowHost::Impl {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   pc::VgaPicture picture;
+  // What the window showed while the program last waited for input: what
+  // the user saw, and what a screenshot shows after the program ended.
+  pc::VgaPicture waited;
   bool blink_on = true;
   uint64_t blink_at = 0;
   bool dirty = true;  // the window must be drawn again (exposed, resized)
@@ -100,9 +103,10 @@ struct WindowHost::Impl {
     return picture_rect(w, h);
   }
 
-  void draw(const pc::Display& display) {
+  // Answers whether the picture changed.
+  bool draw(const pc::Display& display) {
     const bool changed = picture.update(display, blink_on);
-    if (!changed && !dirty) return;
+    if (!changed && !dirty) return false;
     SDL_UpdateTexture(texture, nullptr, picture.pixels().data(), kW * 4);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
@@ -110,6 +114,7 @@ struct WindowHost::Impl {
     SDL_RenderCopy(renderer, texture, nullptr, &r);
     SDL_RenderPresent(renderer);
     dirty = false;
+    return changed;
   }
 
   // The pointer at window pixel (x, y) in the picture's pixels, kept inside.
@@ -142,7 +147,7 @@ struct WindowHost::Impl {
   void screenshot_now() {
     if (!options.screenshot) return;
     std::string error;
-    if (!pc::write_png(*options.screenshot, picture, error))
+    if (!pc::write_png(*options.screenshot, waited, error))
       std::fprintf(stderr, "Bildschirmfoto %s: %s\n", options.screenshot->c_str(), error.c_str());
   }
 
@@ -221,7 +226,7 @@ WindowHost::~WindowHost() = default;
 uint64_t WindowHost::ticks() { return impl_->clock.ticks(); }
 pc::TimeOfDay WindowHost::time_of_day() { return pc::SystemClock::time_of_day(); }
 pc::Date WindowHost::today() { return pc::SystemClock::today(); }
-const pc::VgaPicture& WindowHost::picture() const { return impl_->picture; }
+const pc::VgaPicture& WindowHost::picture() const { return impl_->waited; }
 uint64_t WindowHost::wakeups() const { return impl_->wakeups; }
 
 void WindowHost::bell() {
@@ -253,6 +258,8 @@ bool WindowHost::pump(pc::Machine& machine) {
 
 void WindowHost::wait(pc::Machine& machine, std::optional<uint64_t> deadline) {
   Impl& im = *impl_;
+  // The screen as the program shows it when it starts to wait (cursor on).
+  if (!machine.sleeping()) im.waited = im.picture;
   for (;;) {
     if (pump(machine)) return;
     const uint64_t now = ticks();
@@ -286,7 +293,7 @@ void WindowHost::wait(pc::Machine& machine, std::optional<uint64_t> deadline) {
 
 bool WindowHost::write_screenshot(std::string& error) const {
   if (!impl_->options.screenshot) return true;
-  return pc::write_png(*impl_->options.screenshot, impl_->picture, error);
+  return pc::write_png(*impl_->options.screenshot, impl_->waited, error);
 }
 
 std::optional<int> run_in_window(std::function<int(pc::Machine&)> program, const WindowOptions& options) {

@@ -36,13 +36,13 @@ class WindowHost : public pc::Host {
   void present(const pc::Machine& machine) override;
   void bell() override;
 
-  // The picture last shown.
+  // The picture shown while the program last waited for input.
   const pc::VgaPicture& picture() const;
   // How often wait() woke up without input (for the idle benchmark).
   uint64_t wakeups() const;
   // Handles the window system's events queued now, as a wait would.
   bool pump(pc::Machine& machine);
-  // Writes the picture last shown to the screenshot file; false with a message.
+  // Writes that picture to the screenshot file; false with a message.
   bool write_screenshot(std::string& error) const;
 
  private:

@@ -9,12 +9,11 @@
 #include "platform/font.h"
 #include "platform/headless.h"
 #include "platform/picture/png_file.h"
+#include "platform/program_run.h"
 #include "platform/system_clock.h"
 #include "platform/terminal/input_decoder.h"
 #include "platform/terminal/terminal_host.h"
 #include "platform/window/window_host.h"
-
-extern char** environ;
 
 namespace ui {
 
@@ -54,9 +53,7 @@ int run_for_screenshot(std::function<int(pc::Machine&)> program, const std::stri
     else if (d.kind == term::Decoded::Kind::Mouse) host.mouse(d.mouse.row, d.mouse.col, d.mouse.buttons);
     host.pause(5);  // typed, not pasted: every key finds the program waiting
   }
-  std::vector<std::string> env;
-  for (char** e = environ; e && *e; ++e) env.emplace_back(*e);
-  pc::Machine machine(host, std::filesystem::current_path(), std::move(env));
+  pc::Machine machine(host, std::filesystem::current_path(), pc::process_environment());
   pc::Display& display = machine.display();
   display.set_adapter(pc::VideoAdapter::Vga);  // as the window shows it
   if (!pc::load_console_font(display))

@@ -13,17 +13,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/fd_write.h"
+#include "platform/program_run.h"
+#include "platform/system_clock.h"
 #include "platform/terminal/output_writer.h"
 #include "platform/terminal/terminfo.h"
 #include "platform/terminal/tty.h"
-
-extern char** environ;
 
 namespace term {
 
@@ -45,15 +44,6 @@ bool terminal_size(int fd, int& rows, int& cols) {
   rows = ws.ws_row;
   cols = ws.ws_col;
   return true;
-}
-
-struct tm local_now(long* hundredths) {
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
-  struct tm t {};
-  localtime_r(&ts.tv_sec, &t);
-  if (hundredths) *hundredths = ts.tv_nsec / 10000000;
-  return t;
 }
 
 }  // namespace
@@ -263,17 +253,9 @@ ColorMode TerminalHost::color_mode() const { return impl_->mode; }
 
 uint64_t TerminalHost::ticks() { return now_ms(impl_->start) / 10; }
 
-pc::TimeOfDay TerminalHost::time_of_day() {
-  long hundredths = 0;
-  struct tm t = local_now(&hundredths);
-  return {static_cast<uint8_t>(t.tm_hour), static_cast<uint8_t>(t.tm_min), static_cast<uint8_t>(t.tm_sec),
-          static_cast<uint8_t>(hundredths)};
-}
+pc::TimeOfDay TerminalHost::time_of_day() { return pc::SystemClock::time_of_day(); }
 
-pc::Date TerminalHost::today() {
-  struct tm t = local_now(nullptr);
-  return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday};
-}
+pc::Date TerminalHost::today() { return pc::SystemClock::today(); }
 
 void TerminalHost::present(const pc::Machine& machine) {
   if (impl_->restored || impl_->gone) return;
@@ -353,37 +335,21 @@ int run_in_terminal(std::function<int(pc::Machine&)> program) {
   options.esc_delay_ms = esc_delay_from(std::getenv("UEBER_ESCDELAY"));
   const char* no_color = std::getenv("NO_COLOR");
   options.no_color = no_color && *no_color;
-  int code = 1;
-  std::string failure, farewell;
+  pc::ProgramOutcome outcome;
   try {
     TerminalHost host(fd, fd, options);
-    std::vector<std::string> env;
-    for (char** e = environ; e && *e; ++e) env.emplace_back(*e);
-    pc::Machine machine(host, std::filesystem::current_path(), std::move(env));
+    pc::Machine machine(host, std::filesystem::current_path(), pc::process_environment());
     // A terminal cannot redefine glyphs: the library uses its text forms and
     // reads no character shapes, so no console font is loaded (that would be
     // most of the start-up).
     machine.display().set_adapter(pc::VideoAdapter::None);
-    try {
-      code = program(machine);
-    } catch (const pc::ProgramEnd& end) {
-      code = end.code;
-      farewell = end.message;
-    } catch (const std::exception& e) {
-      failure = e.what();
-    }
-    machine.run_exit_hooks();  // a hook told to end the program meanwhile stops only itself
+    outcome = pc::run_program(machine, program);
   } catch (const std::exception& e) {
-    failure = e.what();
-  }
-  // The terminal is restored here: messages go to the shell's screen.
-  if (!farewell.empty()) std::fprintf(stderr, "%s\n", farewell.c_str());
-  if (!failure.empty()) {
-    std::fprintf(stderr, "Programmfehler: %s\n", failure.c_str());
-    code = 1;
+    outcome.failure = e.what();
   }
   close(fd);
-  return code;
+  // The terminal is restored here: messages go to the shell's screen.
+  return pc::report(outcome);
 }
 
 }  // namespace term

@@ -10,10 +10,9 @@
 
 #include "platform/font.h"
 #include "platform/picture/png_file.h"
+#include "platform/program_run.h"
 #include "platform/system_clock.h"
 #include "platform/window/keymap.h"
-
-extern char** environ;
 
 namespace win {
 
@@ -304,9 +303,7 @@ std::optional<int> run_in_window(std::function<int(pc::Machine&)> program, const
     std::fprintf(stderr, "Kein Fenster (%s): das Programm l\u00e4uft im Terminal.\n", e.what());
     return std::nullopt;
   }
-  std::vector<std::string> env;
-  for (char** e = environ; e && *e; ++e) env.emplace_back(*e);
-  pc::Machine machine(*host, std::filesystem::current_path(), std::move(env));
+  pc::Machine machine(*host, std::filesystem::current_path(), pc::process_environment());
   pc::Display& d = machine.display();
   d.set_adapter(pc::VideoAdapter::Vga);
   bool font = false;
@@ -321,27 +318,12 @@ std::optional<int> run_in_window(std::function<int(pc::Machine&)> program, const
                          "das Programm l\u00e4uft im Terminal.\n");
     return std::nullopt;
   }
-  int code = 1;
-  std::string farewell, failure;
-  try {
-    code = program(machine);
-  } catch (const pc::ProgramEnd& end) {
-    code = end.code;
-    farewell = end.message;
-  } catch (const std::exception& e) {
-    failure = e.what();
-  }
-  machine.run_exit_hooks();
+  const pc::ProgramOutcome outcome = pc::run_program(machine, program);
   std::string error;
   if (!host->write_screenshot(error))
     std::fprintf(stderr, "Bildschirmfoto %s: %s\n", options.screenshot->c_str(), error.c_str());
   host.reset();
-  if (!farewell.empty()) std::fprintf(stderr, "%s\n", farewell.c_str());
-  if (!failure.empty()) {
-    std::fprintf(stderr, "Programmfehler: %s\n", failure.c_str());
-    code = 1;
-  }
-  return code;
+  return pc::report(outcome);
 }
 
 }  // namespace win

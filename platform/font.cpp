@@ -202,6 +202,7 @@ bool load_console_font(Display& display) {
   return search_console_fonts(display, {"/usr/share/consolefonts", "/usr/share/kbd/consolefonts", "/lib/kbd/consolefonts"});
 }
 
+
 bool search_console_fonts(Display& display, const std::vector<std::filesystem::path>& dirs) {
   // VGA faces first: they are the shapes the PC itself showed.
   static const char* const kPreferred[] = {"Uni2-VGA16.psf.gz", "Lat15-VGA16.psf.gz", "Uni1-VGA16.psf.gz",
@@ -240,6 +241,26 @@ bool search_console_fonts(Display& display, const std::vector<std::filesystem::p
   if (!best) return false;
   display.load_glyphs(*best);
   return true;
+}
+
+namespace {
+const std::vector<std::filesystem::path> kFontDirs = {"/usr/share/consolefonts", "/usr/share/kbd/consolefonts",
+                                                      "/lib/kbd/consolefonts"};
+}  // namespace
+
+bool load_vga_font(Display& display, const std::string& chosen, std::string& message) {
+  message.clear();
+  if (!chosen.empty()) {
+    if (load_console_font(display, chosen)) return true;
+    message = "Die Schrift " + chosen + " ist nicht lesbar oder keine PSF-Schrift mit 8 x 16 Punkten; es gilt die "
+              "Schrift der Konsole.";
+  }
+  for (const auto& dir : kFontDirs)
+    if (load_console_font(display, dir / "Uni2-VGA16.psf.gz")) return true;
+  if (search_console_fonts(display, kFontDirs)) return true;
+  if (!message.empty()) message += "\n";
+  message += "Keine Konsolenschrift mit 8 x 16 Punkten gefunden (Paket console-setup-linux).";
+  return false;
 }
 
 }  // namespace pc

@@ -33,4 +33,10 @@ bool search_console_fonts(Display& display, const std::vector<std::filesystem::p
 // The same over the usual places of installed console fonts.
 bool load_console_font(Display& display);
 
+// The shapes of a VGA shown in pixels: the PSF file `chosen` when it is
+// given and usable, else Uni2-VGA16, else the console font that covers most.
+// What went wrong is said in `message` (UTF-8, for the console); false when
+// no font is usable at all.
+bool load_vga_font(Display& display, const std::string& chosen, std::string& message);
+
 }  // namespace pc

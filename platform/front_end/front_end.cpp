@@ -30,6 +30,12 @@ class PictureHost : public pc::HeadlessHost {
     HeadlessHost::present(machine);
     picture.update(machine.display());
   }
+  // Once the keys are used up, the first wait for input is the picture:
+  // the screen as the program shows it when it starts to wait, cursor on.
+  void wait(pc::Machine& machine, std::optional<uint64_t> deadline) override {
+    if (script_empty() && !machine.sleeping()) throw pc::ScriptExhausted();
+    HeadlessHost::wait(machine, deadline);
+  }
   pc::VgaPicture picture;
 };
 
@@ -51,18 +57,19 @@ int run_for_screenshot(std::function<int(pc::Machine&)> program, const std::stri
   for (const term::Decoded& d : decoded) {
     if (d.kind == term::Decoded::Kind::Key) host.key(d.key);
     else if (d.kind == term::Decoded::Kind::Mouse) host.mouse(d.mouse.row, d.mouse.col, d.mouse.buttons);
-    host.pause(5);  // typed, not pasted: every key finds the program waiting
+    host.pause(50);  // typed, not pasted: every key finds the program waiting, also after a new screen
   }
   pc::Machine machine(host, std::filesystem::current_path(), pc::process_environment());
   pc::Display& display = machine.display();
   display.set_adapter(pc::VideoAdapter::Vga);  // as the window shows it
-  if (!pc::load_console_font(display))
-    std::fprintf(stderr, "Keine Konsolenschrift mit 8 x 16 Punkten gefunden: das Bild zeigt ein Ersatzmuster.\n");
+  std::string said;
+  const bool font = pc::load_vga_font(display, machine.getenv("UEBER_FONT").value_or(""), said);
+  if (!said.empty()) std::fprintf(stderr, "%s\n", said.c_str());
+  if (!font) std::fprintf(stderr, "Das Bild zeigt ein Ersatzmuster statt der Schrift.\n");
   int code = 0;
   try {
     code = program(machine);
   } catch (const pc::ScriptExhausted&) {
-    host.picture.update(display);  // the screen the program waits on
   } catch (const pc::ProgramEnd& end) {
     code = end.code;
     if (!end.message.empty()) std::fprintf(stderr, "%s\n", end.message.c_str());

@@ -306,16 +306,11 @@ std::optional<int> run_in_window(std::function<int(pc::Machine&)> program, const
   pc::Machine machine(*host, std::filesystem::current_path(), pc::process_environment());
   pc::Display& d = machine.display();
   d.set_adapter(pc::VideoAdapter::Vga);
-  bool font = false;
-  if (auto path = machine.getenv("UEBER_FONT"); path && !path->empty()) {
-    font = pc::load_console_font(d, *path);
-    if (!font)
-      std::fprintf(stderr, "Die Schrift %s ist nicht lesbar oder keine PSF-Schrift mit 8 x 16 Punkten; es gilt die "
-                           "Schrift der Konsole.\n", path->c_str());
-  }
-  if (!font && !pc::load_console_font(d)) {
-    std::fprintf(stderr, "Keine Konsolenschrift mit 8 x 16 Punkten gefunden (Paket console-setup-linux): "
-                         "das Programm l\u00e4uft im Terminal.\n");
+  std::string said;
+  const bool font = pc::load_vga_font(d, machine.getenv("UEBER_FONT").value_or(""), said);
+  if (!said.empty()) std::fprintf(stderr, "%s\n", said.c_str());
+  if (!font) {
+    std::fprintf(stderr, "Das Programm l\u00e4uft im Terminal.\n");
     return std::nullopt;
   }
   const pc::ProgramOutcome outcome = pc::run_program(machine, program);

@@ -206,6 +206,17 @@ TEST_F(Window, NoVideoOrNoUsableFontFallsBackWithAMessage) {
   EXPECT_FALSE(code);
   EXPECT_FALSE(ran);
   EXPECT_NE(said.find("Kein Fenster"), std::string::npos) << said;
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    // No display: SDL would draw into memory where no one sees it.
+    ::unsetenv("SDL_VIDEODRIVER");
+    testing::internal::CaptureStderr();
+    code = run_in_window([&](pc::Machine&) { ran = true; return 0; }, ScriptedWindow::hidden());
+    said = testing::internal::GetCapturedStderr();
+    ::setenv("SDL_VIDEODRIVER", before.c_str(), 1);
+    EXPECT_FALSE(code);
+    EXPECT_FALSE(ran);
+    EXPECT_NE(said.find("keine Anzeige"), std::string::npos) << said;
+  }
 
   // A named font that is missing, cut short or no PSF: the console's font
   // stands in, with a message.

@@ -42,6 +42,8 @@ OutputWriter::OutputWriter(const Caps& caps, ColorMode mode, std::function<void(
   if (ecma_sgr_ && mode_ != ColorMode::None)
     ecma_sgr_ = is_sgr(param(caps_.setaf, 1)) && is_sgr(param(caps_.setab, 1));
   skip_last_cell_ = caps_.am && !caps_.xenl && caps_.rmam.empty();
+  // Only the usual spelling: the character itself (UTF-8 here), then CSI n-1 b.
+  repeat_ = caps_.rep == "%p1%c\x1b[%p2%{1}%-%db";
 }
 
 void OutputWriter::resize(int rows, int cols) {
@@ -277,6 +279,24 @@ void OutputWriter::erase_or_write(int row, int& col, int) {
       set_pen(pen);
       out_ += erase;
       for (int c = col; c < end; ++c) shown(row, c) = t;
+      col = end;
+      return;
+    }
+  }
+  if (repeat_) {
+    // A run of one look (a frame's line) is the character once and a repeat.
+    int end = col + 1;
+    while (end < cols_ && target(row, end) == t) ++end;
+    if (skip_last_cell_ && row == rows_ - 1 && end == cols_) --end;
+    std::string glyph;
+    pc::append_utf8(glyph, t.ch);
+    std::string rep = "\x1b[" + std::to_string(end - col - 1) + "b";
+    if (end - col >= 3 && rep.size() < static_cast<std::size_t>(end - col - 1) * glyph.size()) {
+      put_char(row, col, t);
+      out_ += rep;
+      for (int c = col + 1; c < end; ++c) shown(row, c) = shown(row, col);
+      if (end >= cols_) cur_known_ = false;
+      else cur_col_ = end;
       col = end;
       return;
     }

@@ -73,6 +73,7 @@ class OutputWriter : public Surface {
   std::function<void(std::string_view)> sink_;
   bool ecma_sgr_ = false;  // attributes and colours are ECMA-48 SGR parameters: they combine into one
   bool skip_last_cell_ = false;  // writing the bottom right cell would scroll
+  bool repeat_ = false;          // the ECMA-48 repeat of the last character (REP) works
   int rows_ = 0, cols_ = 0;
   std::vector<Look> shown_, target_;
   std::vector<uint8_t> dirty_;

@@ -29,6 +29,7 @@ Caps read_caps(const std::string& type) {
   c.el = str("el");
   c.ech = str("ech");
   c.clear = str("clear");
+  c.rep = str("rep");
   c.civis = str("civis");
   c.cnorm = str("cnorm");
   c.sgr0 = str("sgr0");

@@ -11,6 +11,8 @@ struct Caps {
   std::string cup, hpa, vpa, cuf, cub, cuf1, cub1, cud1, cuu, cuu1, cr;
   // Erasing with the current background (when `bce`): to the end of the line, n characters, everything.
   std::string el, ech, clear;
+  // Repeating the character just written.
+  std::string rep;
   std::string civis, cnorm;
   // Attributes and colours.
   std::string sgr0, bold, rev, blink, setaf, setab;

@@ -89,6 +89,7 @@ class TinyTerminal {
     Cell& c = cell(row_, col_);
     c = pen_;
     c.ch = ch;
+    last_ = ch;
     if (col_ < cols_ - 1) ++col_;
     else if (autowrap_) wrap_ = true;
   }
@@ -151,6 +152,9 @@ class TinyTerminal {
         for (int k = row_ * cols_ + col_; k < rows_ * cols_; ++k) cells_[static_cast<std::size_t>(k)] = blank();
         break;
       case 'm': sgr(p); break;
+      case 'b':  // repeat the last character
+        for (int k = 0; k < arg(0, 1); ++k) print(last_);
+        break;
       case 't': break;  // window size requests
       case 'h':
       case 'l': break;  // modes of screen and tmux (34: cursor visibility)
@@ -192,6 +196,7 @@ class TinyTerminal {
   bool wrap_ = false, autowrap_ = true, cursor_visible_ = true;
   int bells_ = 0;
   bool coloured_ = false;
+  char32_t last_ = U' ';
   std::vector<std::string> errors_;
 };
 
@@ -317,12 +322,12 @@ TEST_P(WriterOnATerminal, RandomPicturesAndChangesShowExactly) {
           }
           break;
         }
-        case 2: {  // a run of blanks to the end of a row or inside it
-          what = "blanks";
+        case 2: {  // a run of blanks or of a frame's line, to the end of a row or inside it
+          what = "run";
           int r = static_cast<int>(rng() % rows), c = static_cast<int>(rng() % cols);
           int end = rng() % 2 ? cols : std::min(cols, c + 1 + static_cast<int>(rng() % 30));
           TermCell b = random_cell();
-          b.ch = U' ';
+          b.ch = rng() % 2 ? U' ' : U'─';
           for (int x = c; x < end; ++x) picture.at(r, x) = b;
           touched[static_cast<std::size_t>(r)] = 1;
           break;

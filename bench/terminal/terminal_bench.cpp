@@ -18,7 +18,11 @@
 #include <thread>
 #include <vector>
 
+#include "app/masks.h"
+#include "formlib/library.h"
+#include "platform/headless.h"
 #include "platform/machine.h"
+#include "platform/terminal/output_writer.h"
 #include "platform/terminal/terminal_host.h"
 #include "tools/keycheck/keycheck.h"
 
@@ -207,6 +211,36 @@ BENCHMARK(BM_TypedLetter)
     ->Args({24, 80, 52})
     ->Args({10, 40, 52})
     ->ArgNames({"rows", "cols", "width"});
+
+// The transfer screen drawn whole, as after a resize or a resume, on an
+// xterm-256color: the bytes the writer sends for it.
+void BM_TransferScreenRepaint(benchmark::State& state) {
+  std::setlocale(LC_ALL, "C.UTF-8");
+  pc::HeadlessHost host;
+  pc::Machine machine(host, ".", {});
+  fd::FormLibrary lib(machine);
+  fd::Status s;
+  fd::OptionFlags options("1111");
+  lib.formdlg(s, options);
+  auto image = app::mask_catalogue().find("ueber");
+  if (!image) throw std::runtime_error("no transfer screen");
+  std::vector<uint8_t> mask(image->begin(), image->end());
+  mask.resize(fd::kMaxMaskBytes, ' ');
+  fd::Position window("0101");
+  lib.fdshowform(s, window, mask);
+  std::size_t bytes = 0, repaints = 0;
+  term::OutputWriter writer(term::read_caps("xterm-256color"), term::ColorMode::Sixteen,
+                            [&](std::string_view b) { bytes += b.size(); });
+  term::ScreenView view(writer, term::ColorMode::Sixteen);
+  writer.resize(25, 80);
+  for (auto _ : state) {
+    view.invalidate();
+    view.present(machine.display());
+    ++repaints;
+  }
+  state.counters["bytes_per_repaint"] = static_cast<double>(bytes) / static_cast<double>(repaints);
+}
+BENCHMARK(BM_TransferScreenRepaint);
 
 // keycheck on the pty's slave side; the benchmark types into the master and
 // times until the repaint's first bytes come back.

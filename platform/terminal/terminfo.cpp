@@ -1,6 +1,7 @@
 #include "platform/terminal/terminfo.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "platform/terminal/tinfo.h"
@@ -13,7 +14,11 @@ bool flag(const char* name) { return tinfo::flag(name); }
 }  // namespace
 
 Caps read_caps(const std::string& type) {
-  if (!tinfo::load(type.empty() ? nullptr : type.c_str())) throw std::runtime_error("unknown terminal type");
+  if (!tinfo::load(type.empty() ? nullptr : type.c_str())) {
+    const char* name = type.empty() ? std::getenv("TERM") : type.c_str();
+    throw std::runtime_error("der Terminaltyp \"" + std::string(name ? name : "") +
+                             "\" ist unbekannt (TERM prüfen)");
+  }
   Caps c;
   c.cup = str("cup");
   c.hpa = str("hpa");
@@ -48,7 +53,7 @@ Caps read_caps(const std::string& type) {
   c.xenl = flag("xenl");
   c.colors = std::max(tinfo::number("colors"), 0);
   tinfo::unload();
-  if (c.cup.empty()) throw std::runtime_error("the terminal cannot move its cursor");
+  if (c.cup.empty()) throw std::runtime_error("das Terminal kann den Cursor nicht setzen (TERM prüfen)");
   return c;
 }
 

@@ -23,7 +23,8 @@ struct Caps {
   int colors = 0;
 };
 
-// Throws std::runtime_error when the type is unknown; empty `type`: $TERM.
+// Throws std::runtime_error (German, for the user) when the type is unknown
+// or cannot place its cursor; empty `type`: $TERM.
 Caps read_caps(const std::string& type);
 
 // `cap` expanded with its parameters.

@@ -413,6 +413,16 @@ TEST_P(WriterOnATerminal, ABurstOfBellsRingsOnce) {
   EXPECT_EQ(terminal->bells(), 1);
 }
 
+TEST(ReadCaps, ATerminalTypeWithoutEntryOrCursorIsRefusedByName) {
+  try {
+    read_caps("kein-solches-terminal");
+    FAIL() << "an unknown type was taken";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("\"kein-solches-terminal\""), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(read_caps("dumb"), std::runtime_error) << "no cursor movement";
+}
+
 INSTANTIATE_TEST_SUITE_P(Terminals, WriterOnATerminal,
                          ::testing::Values(Setup{"xterm-256color", ColorMode::Sixteen},
                                            Setup{"xterm-256color", ColorMode::None},

@@ -283,8 +283,10 @@ void OutputWriter::erase_or_write(int row, int& col, int) {
       return;
     }
   }
-  if (repeat_) {
-    // A run of one look (a frame's line) is the character once and a repeat.
+  if (repeat_ && t.ch < 0x80) {
+    // A run of one look is the character once and a repeat. Only for ASCII:
+    // terminals that repeat at all do not all repeat a multibyte character
+    // (tmux drops the repeat), and the capability itself sends one byte.
     int end = col + 1;
     while (end < cols_ && target(row, end) == t) ++end;
     if (skip_last_cell_ && row == rows_ - 1 && end == cols_) --end;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <sstream>
 #include <string>
@@ -152,7 +153,8 @@ class TinyTerminal {
         for (int k = row_ * cols_ + col_; k < rows_ * cols_; ++k) cells_[static_cast<std::size_t>(k)] = blank();
         break;
       case 'm': sgr(p); break;
-      case 'b':  // repeat the last character
+      case 'b':  // repeat the last character, as far as every terminal that repeats does
+        if (last_ >= 0x80) errors_.push_back("repeat of a multibyte character");
         for (int k = 0; k < arg(0, 1); ++k) print(last_);
         break;
       case 't': break;  // window size requests
@@ -327,7 +329,7 @@ TEST_P(WriterOnATerminal, RandomPicturesAndChangesShowExactly) {
           int r = static_cast<int>(rng() % rows), c = static_cast<int>(rng() % cols);
           int end = rng() % 2 ? cols : std::min(cols, c + 1 + static_cast<int>(rng() % 30));
           TermCell b = random_cell();
-          b.ch = rng() % 2 ? U' ' : U'─';
+          b.ch = std::array{U' ', U'─', U'-'}[rng() % 3];
           for (int x = c; x < end; ++x) picture.at(r, x) = b;
           touched[static_cast<std::size_t>(r)] = 1;
           break;

@@ -290,6 +290,7 @@ void OutputWriter::erase_or_write(int row, int& col, int) {
     int end = col + 1;
     while (end < cols_ && target(row, end) == t) ++end;
     if (skip_last_cell_ && row == rows_ - 1 && end == cols_) --end;
+    while (end > col + 1 && shown(row, end - 1) == t) --end;  // what already shows needs no repeat
     std::string glyph;
     pc::append_utf8(glyph, t.ch);
     std::string rep = "\x1b[" + std::to_string(end - col - 1) + "b";

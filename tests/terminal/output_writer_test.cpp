@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <clocale>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/display.h"
 
 namespace term {
 namespace {
@@ -413,6 +415,56 @@ TEST_P(WriterOnATerminal, ABurstOfBellsRingsOnce) {
   writer->flush();
   writer->flush();
   EXPECT_EQ(terminal->bells(), 1);
+}
+
+// A field with the library's inverted cursor cell, as typing changes it: a
+// letter, Backspace and a cursor move each change two cells next to each
+// other, and that is all that may go out.
+TEST(WriterBytes, EditingAFieldSendsOnlyTheTwoCellsItChanges) {
+  std::setlocale(LC_ALL, "C.UTF-8");
+  pc::Display d;
+  d.set_blink(false);
+  d.set_cursor_shape({pc::CursorShape::kOffBit, 0});
+  constexpr int kRow = 4, kCol = 19, kWidth = 20;
+  constexpr uint8_t kField = 0x30, kCursor = 0x03;
+  std::string text;
+  int cursor = 0;
+  auto draw = [&] {
+    auto page = d.page(0);
+    for (int i = 0; i < kWidth; ++i) {
+      int at = (kRow * pc::kCols + kCol + i) * 2;
+      page[at] = i < static_cast<int>(text.size()) ? static_cast<uint8_t>(text[i]) : ' ';
+      page[at + 1] = i == cursor ? kCursor : kField;
+    }
+  };
+  std::size_t sent = 0;
+  OutputWriter writer(read_caps("xterm-256color"), ColorMode::Sixteen, [&](std::string_view b) { sent = b.size(); });
+  ScreenView view(writer, ColorMode::Sixteen);
+  writer.resize(25, 80);
+  draw();
+  view.present(d);
+  struct Step {
+    const char* key;
+    std::size_t at_most;
+  } steps[] = {{"a", 16}, {"b", 16}, {"c", 16}, {"d", 16}, {"BS", 20}, {"BS", 20}, {"Left", 16},
+               {"Left", 16}, {"Right", 16}, {"e", 16}, {"BS", 20}};
+  for (const Step& st : steps) {
+    std::string key = st.key;
+    if (key == "BS") {
+      text.erase(static_cast<std::size_t>(cursor - 1), 1);
+      --cursor;
+    } else if (key == "Left") {
+      --cursor;
+    } else if (key == "Right") {
+      ++cursor;
+    } else {
+      text.insert(static_cast<std::size_t>(cursor), key);
+      ++cursor;
+    }
+    draw();
+    view.present(d);
+    EXPECT_LE(sent, st.at_most) << key << " with \"" << text << "\", cursor at " << cursor;
+  }
 }
 
 TEST(ReadCaps, ATerminalTypeWithoutEntryOrCursorIsRefusedByName) {

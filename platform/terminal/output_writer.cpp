@@ -84,8 +84,6 @@ void OutputWriter::cursor(bool visible, int row, int col) {
   want_col_ = col;
 }
 
-std::string OutputWriter::reset_sequence() const { return caps_.sgr0; }
-
 OutputWriter::Look OutputWriter::look_of(const TermCell& cell) const {
   int fg = kDefaultFg, bg = kDefaultBg;
   if (mode_ != ColorMode::None) fg = cell.style.fg & 15, bg = cell.style.bg & 15;
@@ -257,7 +255,7 @@ void OutputWriter::put_char(int row, int col, const Look& t) {
   else cur_col_ = col + 1;
 }
 
-void OutputWriter::erase_or_write(int row, int& col, int) {
+void OutputWriter::erase_or_write(int row, int& col) {
   const Look t = target(row, col);
   bool erasable = t.fg == kAny && !(t.attrs & look::kBlink) &&
                   (t.bg == kDefaultBg || (caps_.bce && mode_ != ColorMode::None && t.bg < 16));
@@ -314,7 +312,7 @@ void OutputWriter::draw_row(int row) {
       ++c;
       continue;
     }
-    erase_or_write(row, c, cols_);
+    erase_or_write(row, c);
   }
 }
 

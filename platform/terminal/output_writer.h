@@ -35,9 +35,6 @@ class OutputWriter : public Surface {
   void ring() { bell_ = true; }
   bool ringing() const { return bell_; }
 
-  // The attribute reset that puts the terminal's own colours back (suspend, exit).
-  std::string reset_sequence() const;
-
  private:
   // A cell as it looks: colours after reverse video; a blank's foreground
   // and boldness cannot be seen and are kAny.
@@ -56,12 +53,12 @@ class OutputWriter : public Surface {
 
   Look look_of(const TermCell& cell) const;
   Look look_with(char32_t ch, const Pen& pen) const;
-  Pen pen_for(const Look& look) const;
   std::string sgr(const Pen& to) const;
   std::string move(int row, int col) const;
   const std::string& colour_param(bool background, int colour) const;
   void draw_row(int row);
-  void erase_or_write(int row, int& col, int last);
+  // Draws the changed cell at `col` (and a run after it where that is shorter); moves `col` on.
+  void erase_or_write(int row, int& col);
   void put_char(int row, int col, const Look& look);
   void go(int row, int col);
   void set_pen(const Pen& pen);

@@ -53,22 +53,6 @@ TermCell map_cell(uint8_t ch, uint8_t attr, bool blink, ColorMode mode) {
   return cell;
 }
 
-int pairs_needed(ColorMode mode, bool share_default) {
-  int n = mode == ColorMode::Sixteen ? 16 : mode == ColorMode::Eight ? 8 : 0;
-  if (n == 0) return 0;
-  return share_default ? n * n : n * n + 1;
-}
-
-int color_pair(const Style& style, ColorMode mode, bool share_default) {
-  if (mode == ColorMode::None) return 0;
-  int n = mode == ColorMode::Sixteen ? 16 : 8;
-  int p = style.fg * n + style.bg;
-  if (!share_default) return p + 1;
-  int light_grey_on_black = 7 * n;
-  if (p == light_grey_on_black) return 0;
-  return p < light_grey_on_black ? p + 1 : p;
-}
-
 void map_row(std::span<const uint8_t, pc::kPageBytes> page, int row, int col, bool blink, ColorMode mode,
              std::span<TermCell> out) {
   const uint8_t* cell = page.data() + (row * pc::kCols + col) * 2;

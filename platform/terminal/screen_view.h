@@ -1,7 +1,7 @@
 // What the terminal shows of the emulated display, without any terminal:
 // the mapping of a PC cell (code page 437 character, attribute) to a
-// terminal cell, the frame of the displayed page, the cells that changed
-// since the last frame, and the view that sends only those to a Surface.
+// terminal cell, the part of the screen a terminal of some size shows, and
+// the view that hands the rows that changed to a Surface.
 #pragma once
 
 #include <array>
@@ -48,14 +48,6 @@ uint8_t terminal_color(uint8_t pc_color);
 // `blink`: the display's blink switch (attribute bit 7 blinks instead of
 // brightening the background).
 TermCell map_cell(uint8_t ch, uint8_t attr, bool blink, ColorMode mode);
-
-// Colour pair of a style. The pairs follow densely from 1, so that the
-// terminal's own pair 0 (and the cheap reset to it after every repaint)
-// stays its default colours. A terminal with just n * n pairs shares
-// pair 0 as light grey on black instead (`share_default`).
-int color_pair(const Style& style, ColorMode mode, bool share_default = false);
-// Pairs the mapping uses, pair 0 included: n * n + 1, or n * n when sharing.
-int pairs_needed(ColorMode mode, bool share_default = false);
 
 struct Frame {
   int rows = 0;
@@ -110,12 +102,13 @@ bool shows_message(const pc::Display& display);
 // Frame as text, rows joined by '\n', trailing blanks kept (for tests).
 std::string frame_text(const Frame& frame);
 
-// Where a view draws: a real terminal or a recording fake.
+// Where a view draws: the output writer or a recording fake.
 class Surface {
  public:
   virtual ~Surface() = default;
-  // Everything the terminal shows is unknown: the next frame is sent whole.
+  // The terminal is to be cleared: what the view puts next is all it shows.
   virtual void clear() = 0;
+  // Cells from (row, col) on; the surface sends only what differs from what it shows.
   virtual void put(int row, int col, std::span<const TermCell> cells) = 0;
   virtual void cursor(bool visible, int row, int col) = 0;
   virtual void flush() = 0;

@@ -143,27 +143,6 @@ TEST(MapCell, CharactersShowTheirCodePageGlyphs) {
   EXPECT_EQ(map_cell('A', 0x77, false, ColorMode::None).ch, U' ');
 }
 
-TEST(ColorPair, EveryCombinationHasItsOwnPairWithinTheTerminalsPairs) {
-  for (bool share : {false, true})
-    for (ColorMode mode : {ColorMode::Sixteen, ColorMode::Eight}) {
-      SCOPED_TRACE(std::string(mode == ColorMode::Sixteen ? "16" : "8") + (share ? " sharing pair 0" : ""));
-      std::set<int> pairs;
-      int n = mode == ColorMode::Sixteen ? 16 : 8;
-      for (int fg = 0; fg < n; ++fg)
-        for (int bg = 0; bg < n; ++bg) {
-          int p = color_pair({static_cast<uint8_t>(fg), static_cast<uint8_t>(bg), 0}, mode, share);
-          EXPECT_GE(p, share ? 0 : 1) << "pair 0 stays the terminal's default unless shared";
-          EXPECT_LT(p, pairs_needed(mode, share));
-          pairs.insert(p);
-        }
-      EXPECT_EQ(pairs.size(), static_cast<std::size_t>(n * n));
-      if (share) {
-        EXPECT_EQ(color_pair({7, 0, 0}, mode, share), 0);
-      }
-    }
-  EXPECT_EQ(pairs_needed(ColorMode::Eight, true), 64) << "fits a terminal with 64 pairs";
-}
-
 TEST(FrameOf, ShowsTheDisplayedPageAndItsCursor) {
   Display d;
   write(d, 0, 0, 0, "Seite 0", 0x07);

@@ -212,6 +212,26 @@ BENCHMARK(BM_TypedLetter)
     ->Args({10, 40, 52})
     ->ArgNames({"rows", "cols", "width"});
 
+// At 80 x 24 the window onto the screen moves by a row when the cursor goes
+// between row 1 and row 25: the bytes of that move.
+void BM_WindowMovesOneRow(benchmark::State& state) {
+  Screen s(24, 80);
+  draw_form(s.page(), 0);
+  for (int c = 0; c < pc::kCols; ++c) s.page()[(24 * pc::kCols + c) * 2] = 0xC4;  // a frame, no message
+  pc::Display& d = s.machine.display();
+  d.set_cursor_shape({pc::CursorShape::kOffBit, 0});
+  d.set_drawn_cursor(pc::CursorPos{0, 10});
+  s.present();
+  std::size_t before = s.settle(), moves = 0;
+  for (auto _ : state) {
+    d.set_drawn_cursor(pc::CursorPos{static_cast<uint8_t>(moves % 2 ? 0 : 24), 10});
+    s.present();
+    ++moves;
+  }
+  state.counters["bytes_per_move"] = static_cast<double>(s.settle() - before) / static_cast<double>(moves);
+}
+BENCHMARK(BM_WindowMovesOneRow);
+
 // The transfer screen drawn whole, as after a resize or a resume, on an
 // xterm-256color: the bytes the writer sends for it.
 void BM_TransferScreenRepaint(benchmark::State& state) {

@@ -316,6 +316,26 @@ void OutputWriter::draw_row(int row) {
   }
 }
 
+void OutputWriter::scroll(int top, int bottom, int n) {
+  top = std::max(top, 0);
+  bottom = std::min(bottom, rows_);
+  const int height = bottom - top, k = n < 0 ? -n : n;
+  // Worth it while some rows stay; an unknown screen is drawn whole anyway.
+  if (clear_pending_ || n == 0 || height - k < 2 || caps_.csr.empty() || caps_.ind.empty() || caps_.ri.empty())
+    return;
+  out_ += param(caps_.csr, top, bottom - 1);
+  if (n > 0) out_ += param(caps_.cup, bottom - 1, 0) + repeat(caps_.ind, k);
+  else out_ += param(caps_.cup, top, 0) + repeat(caps_.ri, k);
+  out_ += param(caps_.csr, 0, rows_ - 1);
+  cur_known_ = false;  // setting the region homes the cursor on some terminals, not on others
+  const auto row_at = [&](int r) { return shown_.begin() + static_cast<std::ptrdiff_t>(r) * cols_; };
+  if (n > 0) std::copy(row_at(top + k), row_at(bottom), row_at(top));
+  else std::copy_backward(row_at(top), row_at(bottom - k), row_at(bottom));
+  const int fresh = n > 0 ? bottom - k : top;  // the rows that came in show nothing known
+  std::fill(row_at(fresh), row_at(fresh + k), Look{kUnknown, 0, 0, 0});
+  for (int r = fresh; r < fresh + k; ++r) dirty_[static_cast<std::size_t>(r)] = 1;
+}
+
 void OutputWriter::flush() {
   if (clear_pending_ && rows_ > 0 && cols_ > 0) {
     out_ += caps_.sgr0;

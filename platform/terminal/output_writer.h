@@ -30,6 +30,7 @@ class OutputWriter : public Surface {
   void put(int row, int col, std::span<const TermCell> cells) override;
   void cursor(bool visible, int row, int col) override;
   void flush() override;
+  void scroll(int top, int bottom, int n) override;
 
   // One bell with the next update, however often it is asked for meanwhile.
   void ring() { bell_ = true; }

@@ -213,7 +213,12 @@ void ScreenView::present(const pc::Display& display) {
   Layout layout = follow(layout_, rows_, cols_, focus, text && shows_message(display));
 
   bool all = !valid_ || layout != layout_ || blink != blink_ || text != text_;
-  if (!valid_ || layout.kind != layout_.kind) surface_.clear();  // what lay outside the new layout must go
+  if (!valid_ || layout.kind != layout_.kind) {
+    surface_.clear();  // what lay outside the new layout must go
+  } else if (layout.kind == Layout::Kind::Window && layout.top != layout_.top && layout.left == layout_.left &&
+             layout.rows == layout_.rows && layout.message == layout_.message) {
+    surface_.scroll(0, layout.rows, layout.top - layout_.top);  // the window moved up or down
+  }
   layout_ = layout;
   valid_ = true;
   blink_ = blink;

@@ -112,6 +112,9 @@ class Surface {
   virtual void put(int row, int col, std::span<const TermCell> cells) = 0;
   virtual void cursor(bool visible, int row, int col) = 0;
   virtual void flush() = 0;
+  // Rows [top, bottom) move up by n rows (down when n is negative), as a
+  // window onto the screen does; the rows that come in are put afterwards.
+  virtual void scroll(int /*top*/, int /*bottom*/, int /*n*/) {}
 };
 
 // Sends the displayed page to a Surface: only the rows whose bytes changed

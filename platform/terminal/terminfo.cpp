@@ -35,6 +35,9 @@ Caps read_caps(const std::string& type) {
   c.ech = str("ech");
   c.clear = str("clear");
   c.rep = str("rep");
+  c.csr = str("csr");
+  c.ind = str("ind");
+  c.ri = str("ri");
   c.civis = str("civis");
   c.cnorm = str("cnorm");
   c.sgr0 = str("sgr0");

@@ -13,6 +13,8 @@ struct Caps {
   std::string el, ech, clear;
   // Repeating the character just written.
   std::string rep;
+  // A scroll region, and scrolling it up (index) and down (reverse index).
+  std::string csr, ind, ri;
   std::string civis, cnorm;
   // Attributes and colours.
   std::string sgr0, bold, rev, blink, setaf, setab;

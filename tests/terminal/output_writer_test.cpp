@@ -32,6 +32,9 @@ class TinyTerminal {
   void resize(int rows, int cols) {
     rows_ = rows;
     cols_ = cols;
+    top_ = 0;
+    bottom_ = rows - 1;
+    region_ = false;
     cells_.assign(static_cast<std::size_t>(rows) * cols, Cell{});
     row_ = std::min(row_, rows - 1);
     col_ = std::min(col_, cols - 1);
@@ -73,7 +76,8 @@ class TinyTerminal {
       case '\b': col_ = std::max(col_ - 1, 0); break;
       case '\r': col_ = 0; break;
       case '\n':
-        if (row_ == rows_ - 1) errors_.push_back("scrolled by a line feed");
+        if (row_ == bottom_ && region_) scroll_region(1);
+        else if (row_ == rows_ - 1) errors_.push_back("scrolled by a line feed");
         else ++row_;
         break;
       case '\a': ++bells_; break;
@@ -101,7 +105,8 @@ class TinyTerminal {
     if (i + 2 < s.size() && s[i + 1] == '(') return i + 3;  // character set: always the normal one
     if (i + 1 < s.size() && s[i + 1] == 'M') {  // reverse index: up, scrolling at the top
       wrap_ = false;
-      if (row_ == 0) errors_.push_back("scrolled by a reverse index");
+      if (row_ == top_ && region_) scroll_region(-1);
+      else if (row_ == 0) errors_.push_back("scrolled by a reverse index");
       else --row_;
       return i + 2;
     }
@@ -155,6 +160,16 @@ class TinyTerminal {
         for (int k = row_ * cols_ + col_; k < rows_ * cols_; ++k) cells_[static_cast<std::size_t>(k)] = blank();
         break;
       case 'm': sgr(p); break;
+      case 'r': {  // scroll region; the cursor goes home
+        top_ = arg(0, 1) - 1;
+        bottom_ = std::min(arg(1, rows_), rows_) - 1;
+        // Scrolling is taken as meant between a region set and the whole
+        // screen set back; anywhere else it is a fault of the writer.
+        bool whole = top_ == 0 && bottom_ == rows_ - 1;
+        region_ = whole ? !region_ : true;
+        row_ = col_ = 0;
+        break;
+      }
       case 'b':  // repeat the last character, as far as every terminal that repeats does
         if (last_ >= 0x80) errors_.push_back("repeat of a multibyte character");
         for (int k = 0; k < arg(0, 1); ++k) print(last_);
@@ -165,6 +180,19 @@ class TinyTerminal {
       default: errors_.push_back(std::string("final ") + f);
     }
     return j + 1;
+  }
+
+  // The region's rows move up (n = 1) or down (n = -1); the new row is erased.
+  void scroll_region(int n) {
+    for (int k = 0; k < cols_; ++k) {
+      if (n > 0) {
+        for (int r = top_; r < bottom_; ++r) cell(r, k) = cell(r + 1, k);
+        cell(bottom_, k) = blank();
+      } else {
+        for (int r = bottom_; r > top_; --r) cell(r, k) = cell(r - 1, k);
+        cell(top_, k) = blank();
+      }
+    }
   }
 
   void sgr(const std::vector<int>& p) {
@@ -201,6 +229,8 @@ class TinyTerminal {
   int bells_ = 0;
   bool coloured_ = false;
   char32_t last_ = U' ';
+  int top_ = 0, bottom_ = 0;  // the scroll region
+  bool region_ = false;       // one smaller than the screen is set
   std::vector<std::string> errors_;
 };
 
@@ -315,7 +345,7 @@ TEST_P(WriterOnATerminal, RandomPicturesAndChangesShowExactly) {
     for (int step = 0; step < 300; ++step) {
       touched.assign(static_cast<std::size_t>(rows), 0);
       std::string what;
-      switch (rng() % 6) {
+      switch (rng() % 7) {
         case 0:
         case 1: {  // a few cells, as typing does
           what = "cells";
@@ -341,6 +371,22 @@ TEST_P(WriterOnATerminal, RandomPicturesAndChangesShowExactly) {
           int r = static_cast<int>(rng() % rows);
           for (int x = 0; x < cols; ++x) picture.at(r, x) = random_cell();
           touched[static_cast<std::size_t>(r)] = 1;
+          break;
+        }
+        case 6: {  // a window moving up or down: a region of rows scrolls, new rows come in
+          what = "scroll";
+          int top = static_cast<int>(rng() % (rows / 2)), bottom = top + 3 + static_cast<int>(rng() % (rows - top - 2));
+          bottom = std::min(bottom, rows);
+          int n = 1 + static_cast<int>(rng() % 2);
+          if (rng() % 2) n = -n;
+          Frame before = picture;
+          for (int r = top; r < bottom; ++r) {
+            int from = r + n;
+            for (int c = 0; c < cols; ++c)
+              picture.at(r, c) = from >= top && from < bottom ? before.at(from, c) : random_cell();
+            touched[static_cast<std::size_t>(r)] = 1;
+          }
+          writer->scroll(top, bottom, n);
           break;
         }
         case 4:  // the cursor only

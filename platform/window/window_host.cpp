@@ -1,9 +1,9 @@
 #include "platform/window/window_host.h"
 
-#include <SDL.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <cstdio>
 #include <stdexcept>
@@ -14,6 +14,7 @@
 #include "platform/program_run.h"
 #include "platform/system_clock.h"
 #include "platform/window/keymap.h"
+#include "platform/window/sdl_api.h"
 
 namespace win {
 
@@ -68,44 +69,49 @@ struct WindowHost::Impl {
   std::optional<pc::MouseEvent> motion;
   uint8_t buttons = 0;
   int px = 0, py = 0;  // the pointer in the picture's pixels
+  bool started = false;  // SDL is loaded
 
   ~Impl() {
-    if (texture) SDL_DestroyTexture(texture);
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!started) return;  // SDL could not even be loaded
+    if (texture) sdl().SDL_DestroyTexture(texture);
+    if (renderer) sdl().SDL_DestroyRenderer(renderer);
+    if (window) sdl().SDL_DestroyWindow(window);
+    sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
   void open() {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(SDL_GetError());
+    std::string why;
+    if (!win::sdl(why)) throw std::runtime_error(why);
+    started = true;
+    sdl().SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    sdl().SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(sdl().SDL_GetError());
     // Without a display SDL falls back to drawing into memory: nobody would
     // see the window, unless that driver was asked for (tests do).
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const std::string driver = sdl().SDL_GetCurrentVideoDriver() ? sdl().SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
     if ((driver == "offscreen" || driver == "dummy") && !(asked && *asked))
       throw std::runtime_error("keine Anzeige: DISPLAY oder WAYLAND_DISPLAY ist nicht gesetzt");
     int factor = 1;
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+    if (sdl().SDL_GetDisplayUsableBounds(0, &usable) == 0)
       factor = std::max(1, std::min((usable.w - 16) / kW, (usable.h - 48) / kH));
     Uint32 flags = SDL_WINDOW_RESIZABLE | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
-    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kW * factor,
+    window = sdl().SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kW * factor,
                               kH * factor, flags);
-    if (!window) throw std::runtime_error(SDL_GetError());
-    SDL_SetWindowMinimumSize(window, 1, 1);
-    renderer = SDL_CreateRenderer(window, -1, 0);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) throw std::runtime_error(SDL_GetError());
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kW, kH);
-    if (!texture) throw std::runtime_error(SDL_GetError());
-    SDL_StartTextInput();
+    if (!window) throw std::runtime_error(sdl().SDL_GetError());
+    sdl().SDL_SetWindowMinimumSize(window, 1, 1);
+    renderer = sdl().SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) renderer = sdl().SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) throw std::runtime_error(sdl().SDL_GetError());
+    texture = sdl().SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kW, kH);
+    if (!texture) throw std::runtime_error(sdl().SDL_GetError());
+    sdl().SDL_StartTextInput();
   }
 
   SDL_Rect rect() const {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer, &w, &h);
+    sdl().SDL_GetRendererOutputSize(renderer, &w, &h);
     return picture_rect(w, h);
   }
 
@@ -113,12 +119,12 @@ struct WindowHost::Impl {
   bool draw(const pc::Display& display) {
     const bool changed = picture.update(display, blink_on);
     if (!changed && !dirty) return false;
-    SDL_UpdateTexture(texture, nullptr, picture.pixels().data(), kW * 4);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    sdl().SDL_UpdateTexture(texture, nullptr, picture.pixels().data(), kW * 4);
+    sdl().SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    sdl().SDL_RenderClear(renderer);
     const SDL_Rect r = rect();
-    SDL_RenderCopy(renderer, texture, nullptr, &r);
-    SDL_RenderPresent(renderer);
+    sdl().SDL_RenderCopy(renderer, texture, nullptr, &r);
+    sdl().SDL_RenderPresent(renderer);
     dirty = false;
     return changed;
   }
@@ -193,7 +199,7 @@ struct WindowHost::Impl {
           return false;
         }
         int refused = 0;
-        std::vector<pc::Key> keys = keys_for_text(ev.text.text, text_key, SDL_GetModState(), refused);
+        std::vector<pc::Key> keys = keys_for_text(ev.text.text, text_key, sdl().SDL_GetModState(), refused);
         text_key = SDL_SCANCODE_UNKNOWN;
         if (refused) machine.beep();
         flush_motion(machine);
@@ -248,7 +254,7 @@ void WindowHost::present(const pc::Machine& machine) {
   // The system's pointer stands for the driver's; the library's own is drawn in the cells.
   const bool pointer = machine.mouse().pointer_visible();
   if (pointer != im.system_pointer) {
-    SDL_ShowCursor(pointer ? SDL_ENABLE : SDL_DISABLE);
+    sdl().SDL_ShowCursor(pointer ? SDL_ENABLE : SDL_DISABLE);
     im.system_pointer = pointer;
   }
   im.draw(machine.display());
@@ -257,7 +263,7 @@ void WindowHost::present(const pc::Machine& machine) {
 bool WindowHost::pump(pc::Machine& machine) {
   bool posted = false;
   SDL_Event ev;
-  while (SDL_PollEvent(&ev)) posted |= impl_->handle(machine, ev);
+  while (sdl().SDL_PollEvent(&ev)) posted |= impl_->handle(machine, ev);
   posted |= impl_->flush_motion(machine);
   return posted;
 }
@@ -285,9 +291,9 @@ void WindowHost::wait(pc::Machine& machine, std::optional<uint64_t> deadline) {
     int got;
     if (until) {
       const uint64_t ms = (*until > now ? *until - now : 0) * 10;
-      got = SDL_WaitEventTimeout(&ev, static_cast<int>(std::min<uint64_t>(ms, 60000)));
+      got = sdl().SDL_WaitEventTimeout(&ev, static_cast<int>(std::min<uint64_t>(ms, 60000)));
     } else {
-      got = SDL_WaitEvent(&ev);
+      got = sdl().SDL_WaitEvent(&ev);
     }
     ++im.wakeups;
     if (got && im.handle(machine, ev)) {

@@ -41,7 +41,7 @@ void expect_sound_records(const std::string& file, int count, std::size_t length
     EXPECT_LE(line.size(), length) << k;
     EXPECT_EQ(line.find_first_of(std::string("\r\n\x1A\0", 4)), std::string::npos) << k;
     if (length == kPayeeLineLength) {
-      EXPECT_EQ(line.substr(0, 2), (k < 10 ? "0" : "") + std::to_string(k));
+      EXPECT_EQ(line.substr(0, 2), two_digits(k));
     }
     at = end + 2;
   }

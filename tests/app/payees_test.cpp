@@ -21,7 +21,7 @@ int highlighted(const Program& p) {
 std::string record(int nn, std::string_view designation, std::string_view name = "", std::string_view account = "",
                    std::string_view code = "", std::string_view bank = "") {
   auto pad = [](std::string_view s, std::size_t n) { std::string t(s); t.resize(n, ' '); return t; };
-  std::string r = (nn < 10 ? "0" : "") + std::to_string(nn) + pad(designation, 10) + pad(name, 52) +
+  std::string r = two_digits(nn) + pad(designation, 10) + pad(name, 52) +
                   pad(account, 10) + pad(code, 8) + pad(bank, 52);
   return r.substr(0, r.find_last_not_of(' ') + 1);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +19,13 @@
 #include "platform/headless.h"
 
 namespace app::test {
+
+// "01" to "99".
+inline std::string two_digits(int k) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02d", k % 100);
+  return buf;
+}
 
 class Program {
  public:

@@ -7,7 +7,7 @@ namespace {
 
 std::string muster_file() {
   std::string s;
-  for (int k = 1; k <= 50; ++k) s += (k < 10 ? "0" : "") + std::to_string(k) + "  MUSTER\r\n";
+  for (int k = 1; k <= 50; ++k) s += two_digits(k) + "  MUSTER\r\n";
   return s;
 }
 

@@ -316,7 +316,10 @@ class WriterOnATerminal : public ::testing::TestWithParam<Setup> {
                                                                 : looks(U' ', -1, -1, false, false, false);
         ASSERT_EQ(looks(terminal->at(r, c)), expected) << when << ": cell " << r << "," << c;
       }
-    ASSERT_EQ(terminal->cursor_visible(), picture.cursor_visible) << when;
+    // A terminal that cannot hide its cursor (no civis) shows it all the time.
+    if (!caps.civis.empty()) {
+      ASSERT_EQ(terminal->cursor_visible(), picture.cursor_visible) << when;
+    }
     if (picture.cursor_visible) {
       ASSERT_EQ(terminal->row(), picture.cursor_row) << when;
       ASSERT_EQ(terminal->col(), picture.cursor_col) << when;
@@ -528,7 +531,9 @@ INSTANTIATE_TEST_SUITE_P(Terminals, WriterOnATerminal,
                                            Setup{"xterm-256color", ColorMode::None},
                                            Setup{"xterm", ColorMode::Eight}, Setup{"linux", ColorMode::Eight},
                                            Setup{"tmux-256color", ColorMode::Sixteen},
-                                           Setup{"screen", ColorMode::Eight}),
+                                           Setup{"screen", ColorMode::Eight},
+                                           // Its strings carry delays ("$<5>"), which must not be sent.
+                                           Setup{"vt100", ColorMode::None}),
                          [](const auto& info) { return name_of(info.param); });
 
 }  // namespace

@@ -25,6 +25,8 @@ struct Bench {
   Position window{"0101"};
 
   Bench() {
+    // As the terminal runs it: no EGA/VGA, so no pointer shapes to draw per key.
+    machine.display().set_adapter(pc::VideoAdapter::None);
     Status s;
     OptionFlags o("1110");
     lib.formdlg(s, o);

@@ -15,11 +15,7 @@ uint8_t inverted(uint8_t attr) {
   return static_cast<uint8_t>((attr & 0x88) | ((attr & 0x07) << 4) | ((attr & 0x70) >> 4));
 }
 
-void put_cell(FormLibrary& lib, int cell, uint8_t ch, uint8_t attr) {
-  const uint8_t chars[1] = {ch};
-  const uint8_t attrs[1] = {attr};
-  lib.render().write_run(cell, chars, attrs);
-}
+void put_cell(FormLibrary& lib, int cell, uint8_t ch, uint8_t attr) { lib.render().write_cell(cell, ch, attr); }
 
 void show_graphic_cursor(FormLibrary& lib, const CursorPlace& place, int cell) {
   LibraryState& st = lib.state();

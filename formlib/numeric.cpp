@@ -99,19 +99,25 @@ int display_integer(int64_t value, int L, uint8_t numeric_flags, uint8_t decimal
   const int lo = std::max(offset + blanks, 1);  // the lowest cell of e shown but the lead
   if (count <= blanks) return width;
 
-  // e[lo..n) and the lead e[0] are built, then the shown ones copied.
+  // e[lo..n) and the lead e[0] are built. Where the shown cells are the
+  // form's last ones (every field on a screen), e[j] goes straight to
+  // out[j - offset]; otherwise the form is built apart and the shown cells
+  // copied.
   std::array<char, 24> e;
+  const bool direct = offset >= 0 && count == width;
+  char* const dst = direct ? out.data() : e.data();
+  const int shift = direct ? offset : 0;
   const int min_digits = show_sign ? 18 : blank_zero ? 0 : 1;
   int j = n - 1;
   int in_group = 0, emitted = 0;
   for (; j >= lo; --j) {
     if (u == 0 && emitted >= min_digits) break;
     if (grouped && in_group == 3) {
-      e[static_cast<std::size_t>(j)] = group_sep;
+      dst[j - shift] = group_sep;
       in_group = 0;
       continue;
     }
-    e[static_cast<std::size_t>(j)] = static_cast<char>('0' + u % 10);
+    dst[j - shift] = static_cast<char>('0' + u % 10);
     u /= 10;
     ++in_group;
     ++emitted;
@@ -119,11 +125,16 @@ int display_integer(int64_t value, int L, uint8_t numeric_flags, uint8_t decimal
   // Below the first digit (e[j + 1] when the digits ran out): blanks, "-"
   // next to it, the lead cell.
   const bool minus_in_lead = negative && !show_sign && j == 0;
-  for (int k = j; k >= lo; --k) e[static_cast<std::size_t>(k)] = ' ';
-  if (negative && !show_sign && j >= lo) e[static_cast<std::size_t>(j)] = '-';
-  e[0] = show_sign ? sign : minus_in_lead ? '-' : ' ';
-  // out[k] shows e[offset + k]; from `blanks` on that is the lead or a cell from lo.
-  std::memcpy(out.data() + blanks, e.data() + offset + blanks, static_cast<std::size_t>(count - blanks));
+  for (int k = j; k >= lo; --k) dst[k - shift] = ' ';
+  if (negative && !show_sign && j >= lo) dst[j - shift] = '-';
+  const char lead = show_sign ? sign : minus_in_lead ? '-' : ' ';
+  if (!direct) {
+    e[0] = lead;
+    // out[k] shows e[offset + k]; from `blanks` on that is the lead or a cell from lo.
+    std::memcpy(out.data() + blanks, e.data() + offset + blanks, static_cast<std::size_t>(count - blanks));
+  } else if (offset == 0) {
+    out[0] = lead;
+  }
   if (show_sign && (numeric_flags & num_flag::kSigned)) out[0] = sign;
   return width;
 }

@@ -1,6 +1,7 @@
 #include "formlib/pointer.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "formlib/library.h"
 #include "formlib/render.h"
@@ -20,17 +21,14 @@ void twice(int& f) { f = std::min(8, f * 2); }
 
 void put(FormLibrary& lib, int row, int col, uint8_t ch) {
   const int cell = cell_number(row, col);
-  const uint8_t c[1] = {ch};
-  const uint8_t a[1] = {lib.render().attr_at(cell)};
-  lib.render().write_run(cell, c, a);
+  lib.render().write_cell(cell, ch, lib.render().attr_at(cell));
 }
 
-}  // namespace
-
-void track_mouse(FormLibrary& lib) {
-  LibraryState& st = lib.state();
+// One step of following the driver; answers whether it moved or changed anything.
+// Out of line: the polls that skip it need none of its registers saved.
+[[gnu::noinline]] bool follow_driver(LibraryState& st, pc::Mouse& mouse) {
   MouseState& ms = st.mouse;
-  pc::Mouse& mouse = lib.machine().mouse();
+  const int x0 = ms.x, y0 = ms.y, factor0 = ms.factor;
   if (ms.factor < 1) ms.factor = 1;
   int dx = 0, dy = 0;
   if (st.direct_output) {
@@ -42,7 +40,7 @@ void track_mouse(FormLibrary& lib) {
   if (!st.direct_output) {
     ms.x = X;
     ms.y = Y;
-    return;
+    return ms.x != x0 || ms.y != y0 || ms.factor != factor0;
   }
   // The fine position stays inside the driver's row; the vertical factor
   // adapts so that it keeps up with the driver without running ahead.
@@ -63,6 +61,19 @@ void track_mouse(FormLibrary& lib) {
   if (ms.x < X) ms.x = X;
   const int right = X + 7 - (X % 8);
   if (ms.x > right) ms.x = right;
+  return dx != 0 || dy != 0 || ms.x != x0 || ms.y != y0 || ms.factor != factor0;
+}
+
+}  // namespace
+
+void track_mouse(FormLibrary& lib) {
+  MouseState& ms = lib.state().mouse;
+  pc::Mouse& mouse = lib.machine().mouse();
+  // Every poll tracks, and the driver rarely changes between two: a track
+  // that changed nothing would change nothing again until it does.
+  if (ms.settled_at == mouse.position_changes()) return;
+  const bool changed = follow_driver(lib.state(), mouse);
+  ms.settled_at = changed ? std::nullopt : std::optional<uint32_t>(mouse.position_changes());
 }
 
 PointerPlace pointer_place(int x, int y) {

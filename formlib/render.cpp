@@ -173,16 +173,6 @@ void Renderer::write_run(int cell, int count) {
   write_run(cell, std::span<const uint8_t>(chars.data(), count), std::span<const uint8_t>(attrs.data(), count));
 }
 
-uint8_t Renderer::char_at(int cell) const {
-  if (cell < 1 || cell > pc::kCells) return ' ';
-  return page0_[(cell - 1) * 2];
-}
-
-uint8_t Renderer::attr_at(int cell) const {
-  if (cell < 1 || cell > pc::kCells) return 0x07;
-  return page0_[(cell - 1) * 2 + 1];
-}
-
 void Renderer::write_text(int row, int col, std::span<const uint8_t> text, uint8_t attr) {
   put_run(cell_number(row, col), text.data(), nullptr, attr, static_cast<int>(std::min(text.size(), std::size_t{80})));
 }

@@ -41,8 +41,24 @@ class Renderer {
   void write_run(int cell, int count);
   // The same from caller buffers (of at least `count` bytes each).
   void write_run(int cell, std::span<const uint8_t> chars, std::span<const uint8_t> attrs);
-  uint8_t char_at(int cell) const;
-  uint8_t attr_at(int cell) const;
+  // One cell, as write_run writes it (the video services leave the cursor
+  // behind it); direct output skips the run's clipping and copying.
+  void write_cell(int cell, uint8_t ch, uint8_t attr) {
+    if (st_.direct_output && cell >= 1 && cell <= pc::kCells) {
+      page0_[(cell - 1) * 2] = ch;
+      page0_[(cell - 1) * 2 + 1] = attr;
+      return;
+    }
+    put_run(cell, &ch, &attr, 0, 1);
+  }
+  uint8_t char_at(int cell) const {
+    if (cell < 1 || cell > pc::kCells) return ' ';
+    return page0_[(cell - 1) * 2];
+  }
+  uint8_t attr_at(int cell) const {
+    if (cell < 1 || cell > pc::kCells) return 0x07;
+    return page0_[(cell - 1) * 2 + 1];
+  }
   // Writes text (at most 80 characters shown) at a cell in one attribute.
   void write_text(int row, int col, std::span<const uint8_t> text, uint8_t attr);
 

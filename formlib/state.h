@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "formlib/mask.h"
 #include "platform/display.h"
@@ -43,6 +44,8 @@ struct MouseState {
   int drawn_row = 1, drawn_col = 1, drawn_rows = 0, drawn_cols = 0;
   std::array<uint8_t, 4> covered{};
   uint64_t redrawn_at = 0;           // ticks of the last redraw
+  // The driver's position_changes() after a track that changed nothing.
+  std::optional<uint32_t> settled_at;
 };
 
 // Shapes found before the library redefined them.

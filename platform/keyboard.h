@@ -2,8 +2,9 @@
 // extended keyboard service delivers them, the shift state and the Insert toggle.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 
 namespace pc {
@@ -53,29 +54,41 @@ std::optional<Key> special_key(SpecialKey key, uint8_t shift_bits);
 
 class Keyboard {
  public:
+  static constexpr std::size_t kCapacity = 15;
+
   // Puts a key into the buffer; an Insert key (scan 0x52, any shift) flips the toggle.
   // A full buffer (the BIOS holds 15 keys) drops the key and answers false.
   bool push(const Key& key);
 
-  bool has_key() const { return !buffer_.empty(); }
-  std::optional<Key> peek() const;
+  bool has_key() const { return count_ != 0; }
+  // The next key, left in the buffer; null when there is none.
+  const Key* peek() const { return count_ == 0 ? nullptr : &buffer_[head_]; }
   // Reads and removes the next key; the caller checks has_key() first.
-  Key read();
-  void flush() { buffer_.clear(); }
-  std::size_t pending() const { return buffer_.size(); }
+  Key read() {
+    if (count_ == 0) return {};
+    const Key k = buffer_[head_];
+    if (++head_ == kCapacity) head_ = 0;
+    --count_;
+    return k;
+  }
+  void flush() { head_ = count_ = 0; }
+  std::size_t pending() const { return count_; }
 
   // The shift bits of the key at the head of the buffer (a terminal reports
   // Shift only with a key, so with an empty buffer no Shift key is held),
   // plus the Insert toggle.
-  uint8_t shift_state() const;
+  uint8_t shift_state() const {
+    const uint8_t s = count_ == 0 ? 0 : buffer_[head_].shift;
+    return insert_ ? static_cast<uint8_t>(s | shift::kInsert) : s;
+  }
   // Only the Insert toggle is writable; the other bits follow the keys.
   void set_shift_state(uint8_t state);
   bool insert_toggle() const { return insert_; }
 
-  static constexpr std::size_t kCapacity = 15;
-
  private:
-  std::deque<Key> buffer_;
+  // A ring of the BIOS's size: the head key and the number waiting.
+  std::array<Key, kCapacity> buffer_{};
+  std::size_t head_ = 0, count_ = 0;
   bool insert_ = false;
 };
 

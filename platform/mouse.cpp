@@ -10,6 +10,7 @@ uint16_t Mouse::reset() {
   sens_h_ = sens_v_ = 50;
   threshold_ = 64;
   motion_x_ = motion_y_ = 0;
+  ++position_changes_;
   return 0xFFFF;
 }
 
@@ -22,7 +23,9 @@ void Mouse::set_sensitivity(int horizontal, int vertical, int double_speed_thres
 void Mouse::read_motion(int& dx, int& dy) {
   dx = motion_x_;
   dy = motion_y_;
+  if (dx == 0 && dy == 0) return;
   motion_x_ = motion_y_ = 0;
+  ++position_changes_;
 }
 
 void Mouse::move_to_cell(int row, int col) {
@@ -36,6 +39,8 @@ void Mouse::move_to_cell(int row, int col) {
 void Mouse::move_to(int x, int y) {
   x = std::clamp(x, 0, 639);
   y = std::clamp(y, 0, 199);
+  if (x == x_ && y == y_) return;
+  ++position_changes_;
   motion_x_ += x - x_;        // 8 mickeys a column
   motion_y_ += (y - y_) * 2;  // 16 mickeys a row
   x_ = x;

@@ -39,6 +39,10 @@ class Mouse {
   void move_to(int x, int y);
   void set_buttons(uint8_t b) { buttons_ = b; }
 
+  // Counts changes of the position and of the motion counters (reading
+  // motion included): the same count again means the same driver state.
+  uint32_t position_changes() const { return position_changes_; }
+
  private:
   bool present_ = true;
   int sens_h_ = 50, sens_v_ = 50, threshold_ = 50;
@@ -46,6 +50,7 @@ class Mouse {
   int x_ = 0, y_ = 0;
   int motion_x_ = 0, motion_y_ = 0;
   int visible_ = 0;  // the driver's show counter: shown while above 0
+  uint32_t position_changes_ = 0;
 };
 
 }  // namespace pc

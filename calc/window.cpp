@@ -21,7 +21,7 @@ constexpr uint8_t kResultColour = 0x70;
 
 // Key numbers the session defines.
 constexpr int kEsc = 1, kF1 = 8, kF3 = 10, kF4 = 11, kF5 = 12, kF6 = 13, kF7 = 14, kF8 = 15, kF9 = 16,
-              kF10 = 17;
+              kF10 = 17, kAltF4 = 49;
 constexpr int kMouseEvent = 99;
 
 // Characters the engine takes from a typed key or a button of that name.
@@ -34,7 +34,8 @@ bool memory_button(std::string_view name) { return name == "MC" || name == "MR" 
 
 }  // namespace
 
-Window::Window(fd::FormLibrary& library) : lib_(library), m_(library.machine()), adapter_(library) {}
+Window::Window(fd::FormLibrary& library, bool alone)
+    : lib_(library), m_(library.machine()), adapter_(library), alone_(alone) {}
 
 int Window::run() {
   start();
@@ -121,6 +122,9 @@ Window::Input Window::read_input() const {
   }
   in.keyboard = true;
   switch (key) {
+    case kAltF4:
+      if (!alone_) return in;
+      [[fallthrough]];
     case kEsc:
       in.action = Action::end;
       in.name = kEndButton;

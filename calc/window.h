@@ -32,7 +32,10 @@ inline constexpr std::string_view kDragLimit = "0050";
 
 class Window {
  public:
-  explicit Window(fd::FormLibrary& library);
+  // `alone`: the calculator is the whole program, so Alt+F4 (what closing
+  // its window sends) ends it as Esc does; over a caller's screen the key is
+  // the caller's and does nothing here.
+  explicit Window(fd::FormLibrary& library, bool alone = false);
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
@@ -86,6 +89,7 @@ class Window {
   fd::FormLibrary& lib_;
   pc::Machine& m_;
   adapter::Adapter adapter_;
+  bool alone_;
   Engine engine_;
   fd::ScreenCopy saved_screen_{};
   fd::Position calc_position_{kStartPosition};

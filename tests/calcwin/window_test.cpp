@@ -329,19 +329,33 @@ TEST(CalculatorModule, EveryCallStartsFreshAndRestoresTheCallersScreen) {
   EXPECT_EQ(text(p, kStart.r(3), kStart.c(24), 1), " ");
 }
 
+// Alone, Alt+F4 (what closing the window sends) ends it like Esc.
 TEST(CalculatorModule, AloneItStartsAndEndsTheSession) {
-  pc::Headless h;
-  auto page = h.m().display().page(0);
-  for (std::size_t i = 0; i < pc::kScreenBytes; ++i) page[i] = static_cast<uint8_t>(i % 2 ? 0x1E : 'a' + i % 26);
-  Page before{};
-  std::copy_n(page.begin(), before.size(), before.begin());
-  h.host.type("6*7=");
-  h.host.key(27, pc::scan::kEsc);
-  EXPECT_EQ(calc::run_standalone(h.m()), 0);
-  Page after{};
-  std::copy_n(h.m().display().page(0).begin(), after.size(), after.begin());
-  EXPECT_EQ(after, before);
-  EXPECT_EQ(h.m().display().displayed_page(), 0);
+  for (const pc::Key end : {pc::Key{27, pc::scan::kEsc, 0}, pc::Key{0, 0x6B, pc::shift::kAlt}}) {
+    SCOPED_TRACE(end.scan);
+    pc::Headless h;
+    auto page = h.m().display().page(0);
+    for (std::size_t i = 0; i < pc::kScreenBytes; ++i) page[i] = static_cast<uint8_t>(i % 2 ? 0x1E : 'a' + i % 26);
+    Page before{};
+    std::copy_n(page.begin(), before.size(), before.begin());
+    h.host.type("6*7=");
+    h.host.key(end.ch, end.scan, end.shift);
+    EXPECT_EQ(calc::run_standalone(h.m()), 0);
+    Page after{};
+    std::copy_n(h.m().display().page(0).begin(), after.size(), after.begin());
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(h.m().display().displayed_page(), 0);
+  }
+}
+
+// Over a caller's screen Alt+F4 is the caller's key: the calculator stays.
+TEST(CalculatorModule, AltF4OverACallerLeavesItOpen) {
+  Caller c;
+  c.host.type("5");
+  c.host.key(0, 0x6B, pc::shift::kAlt);
+  c.host.type("7");
+  c.call_until_idle();
+  EXPECT_EQ(display(c.now()), "57");
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ constexpr const char* kHelp =
     "  F5 F6 F7 F8       MC, MR, M-, M+\n"
     "  F3 F4 F9 F10      Fenster verschieben (oder am \u2194 ziehen)\n"
     "  F1                Hilfe\n"
-    "  Esc oder ENDE     Schlie\u00dfen\n";
+    "  Esc oder ENDE     Schlie\u00dfen (auch Alt+F4 und das Schlie\u00dfen des Fensters)\n";
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 #include "platform/command_line.h"
 
 #include <algorithm>
-#include <iostream>
+#include <cstdio>
 
 #include "platform/version.h"
 
@@ -18,18 +18,24 @@ std::optional<std::string> Arguments::value(std::string_view option) const {
   return found;
 }
 
+namespace {
+void put(std::FILE* f, std::string_view s) { std::fwrite(s.data(), 1, s.size(), f); }
+}  // namespace
+
+// stdio, not iostreams: the streams' start-up builds every locale facet of the
+// C++ run-time, which cost each program a third of a megabyte of memory.
 std::optional<int> read_command_line(int argc, const char* const* argv, const CommandLine& spec, Arguments& args,
-                                     std::ostream& out, std::ostream& err) {
+                                     std::FILE* out, std::FILE* err) {
   args = {};
   bool only_operands = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i] ? argv[i] : "";
     if (!only_operands && a == "--help") {
-      out << spec.help;
+      put(out, spec.help);
       return 0;
     }
     if (!only_operands && a == "--version") {
-      out << spec.program << ' ' << kVersion << '\n';
+      std::fprintf(out, "%.*s %s\n", static_cast<int>(spec.program.size()), spec.program.data(), kVersion);
       return 0;
     }
     if (spec.operands && !only_operands && a == "--") {
@@ -42,8 +48,9 @@ std::optional<int> read_command_line(int argc, const char* const* argv, const Co
     }
     if (!only_operands && std::find(spec.options.begin(), spec.options.end(), a) != spec.options.end()) {
       if (i + 1 >= argc || !argv[i + 1] || !*argv[i + 1]) {
-        err << spec.program << ": " << a << " verlangt einen Wert (" << spec.program
-            << " --help zeigt die Aufrufform)\n";
+        const std::string m = std::string(spec.program) + ": " + std::string(a) + " verlangt einen Wert (" +
+                              std::string(spec.program) + " --help zeigt die Aufrufform)\n";
+        put(err, m);
         return 2;
       }
       args.values.emplace_back(a, argv[++i]);
@@ -53,14 +60,16 @@ std::optional<int> read_command_line(int argc, const char* const* argv, const Co
       args.operands.emplace_back(a);
       continue;
     }
-    err << spec.program << ": unbekanntes Argument \"" << a << "\" (" << spec.program << " --help zeigt die Aufrufform)\n";
+    const std::string m = std::string(spec.program) + ": unbekanntes Argument \"" + std::string(a) + "\" (" +
+                          std::string(spec.program) + " --help zeigt die Aufrufform)\n";
+    put(err, m);
     return 2;
   }
   return std::nullopt;
 }
 
 std::optional<int> read_command_line(int argc, const char* const* argv, const CommandLine& spec, Arguments& args) {
-  return read_command_line(argc, argv, spec, args, std::cout, std::cerr);
+  return read_command_line(argc, argv, spec, args, stdout, stderr);
 }
 
 }  // namespace pc

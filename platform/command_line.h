@@ -4,7 +4,7 @@
 // error with exit code 2.
 #pragma once
 
-#include <iosfwd>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,7 +32,7 @@ struct Arguments {
 
 // nullopt: go on with `args`; otherwise the program ends with this exit code.
 std::optional<int> read_command_line(int argc, const char* const* argv, const CommandLine& spec, Arguments& args,
-                                     std::ostream& out, std::ostream& err);
+                                     std::FILE* out, std::FILE* err);
 std::optional<int> read_command_line(int argc, const char* const* argv, const CommandLine& spec, Arguments& args);
 
 }  // namespace pc

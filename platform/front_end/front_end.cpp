@@ -3,8 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <iostream>
-#include <iterator>
+#include <cerrno>
 
 #include "platform/font.h"
 #include "platform/headless.h"
@@ -92,7 +91,16 @@ int run(const pc::Arguments& args, std::function<int(pc::Machine&)> program, con
     if (std::optional<int> code = win::run_in_window(program, options)) return *code;
   } else if (png) {
     std::string input;
-    if (!isatty(STDIN_FILENO)) input.assign(std::istreambuf_iterator<char>(std::cin), {});
+    if (!isatty(STDIN_FILENO)) {
+      char buf[4096];
+      for (ssize_t n; (n = ::read(STDIN_FILENO, buf, sizeof buf)) != 0;) {
+        if (n < 0) {
+          if (errno == EINTR) continue;
+          break;
+        }
+        input.append(buf, static_cast<std::size_t>(n));
+      }
+    }
     return run_for_screenshot(program, input, *png);
   }
   return term::run_in_terminal(program);

@@ -52,6 +52,8 @@ void BM_KeyTypedIntoTheTransferScreen(benchmark::State& state) {
   for (auto _ : state) {
     TimedHost host;
     pc::Machine m(host, dir.path, {});
+    // As the terminal runs it, like the library's entry benchmark: no EGA/VGA.
+    m.display().set_adapter(pc::VideoAdapter::None);
     m.set_printer_sink(std::make_unique<pc::MemoryPrinter>(std::make_shared<std::string>()));
     host.key(9, pc::scan::kTab);
     host.pause(kTypingStarts);

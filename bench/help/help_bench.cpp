@@ -91,6 +91,9 @@ void f1(benchmark::State& state, bool first) {
                                std::filesystem::copy_options::overwrite_existing);
   {
     pc::Machine machine(host, dir, {});
+    // As the terminal runs it: no EGA/VGA, so no blinking cursor, whose
+    // deadline this host would answer by moving the clock and never a key.
+    machine.display().set_adapter(pc::VideoAdapter::None);
     fd::FormLibrary lib(machine);
     adapter::register_formdlg(machine.modules());
     help::register_formghlp(machine.modules(), lib);

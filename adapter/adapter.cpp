@@ -5,7 +5,9 @@
 
 #include "adapter/formdlg_module.h"
 #include "adapter/message_mask.h"
+#include "adapter/codes.h"
 #include "adapter/status.h"
+#include "formlib/keytable.h"
 #include "adapter/texts.h"
 #include "formlib/lookup_exit.h"
 #include "formlib/mask.h"
@@ -52,13 +54,13 @@ void Adapter::tmstart() { start_session(false); }
 
 bool Adapter::start_session(bool with_exit_entry) {
   clear_zone_table();
-  zone_number.set("01");
+  zone_number.set_value(1);
 
   // A probe: a running session answers it.
   if (m_.modules().loadable(kLibraryModule)) {
     lib_.fdfindstart(status);
   } else {
-    status.set("99");
+    status.set(kFailed);
   }
   if (!failed(status)) return false;
 
@@ -124,7 +126,7 @@ void Adapter::tmstartlibrary() {
     fd::KeyChar key_char;
     do {
       lib_.fdgetkey(status, wait_limit, key_char, key_code, function_code, mouse_position);
-    } while (status == "09");
+    } while (status == fd::Status::kTimeOut);
     tmend();
     m_.end_program(kNotLoadableExitCode);
   }
@@ -163,18 +165,18 @@ void Adapter::clear_zone_table() {
 }
 
 void Adapter::tmzonecheck() {
-  status.set("00");
+  status.set(fd::Status::kDone);
   const bool in_range = current_zone() != nullptr;
-  // Only a zone in range may skip the check: "00" is what tmerror leaves in
-  // last_checked_zone and "99" is its first value.
+  // Only a zone in range may skip the check: tmerror leaves kCheckZoneAgain
+  // in last_checked_zone and kNoZoneChecked is its first value.
   if (in_range && zone_number == last_checked_zone_) return;
   lib_.fdfindstart(status);
   if (!in_range) {
-    status.set("99");
-    key_number.set("01");
+    status.set(kFailed);
+    key_number.set_value(key::kEsc);
     lib_value.set(texts::kZoneRange);
     tmerror();
-    status.set("99");
+    status.set(kFailed);
     return;
   }
   last_checked_zone_ = zone_number;
@@ -182,7 +184,7 @@ void Adapter::tmzonecheck() {
 
 void Adapter::tmopenzone(std::span<const uint8_t> image) {
   tmzonecheck();
-  if (status == "99") return;
+  if (status == kFailed) return;
   ZoneEntry* z = current_zone();
   if (z->start != 0) tmfreezone();
   mask_buffer.fill(' ');
@@ -221,7 +223,7 @@ void Adapter::tmstoremask() {
 
 void Adapter::tmfreezone() {
   tmzonecheck();
-  if (status == "99") return;
+  if (status == kFailed) return;
   ZoneEntry* z = current_zone();
   if (z->start == 0) return;
   std::size_t gap_start = z->start;
@@ -264,7 +266,7 @@ void Adapter::tmsave() {
 
 void Adapter::tmshowform() {
   tmzonecheck();
-  if (status == "99") return;
+  if (status == kFailed) return;
   tmfetch();
   ZoneEntry* z = current_zone();
   window_position = z->position;
@@ -279,7 +281,7 @@ void Adapter::tmshowform() {
 
 void Adapter::tmclosezone() {
   tmzonecheck();
-  if (status == "99") return;
+  if (status == kFailed) return;
   current_zone()->mask_name.fill(' ');
   tmredraw();
 }
@@ -314,7 +316,7 @@ void Adapter::tmredraw() {
 
 void Adapter::tmfind() {
   tmzonecheck();
-  if (status == "99") return;
+  if (status == kFailed) return;
   const fd::ObjectName wanted(object_name.view());
   for (int pass = 0; pass < 2; ++pass) {
     if (pass == 1) lib_.fdfindstart(status);
@@ -322,23 +324,23 @@ void Adapter::tmfind() {
       lib_.fdfindnext(status, window_position, mask_buffer, lib_object_name, object_type);
       if (failed(status)) break;
       if (lib_object_name == wanted) {
-        status.set("00");
+        status.set(fd::Status::kDone);
         return;
       }
     }
   }
   tmlibraryerror();
-  status.set("99");
+  status.set(kFailed);
 }
 
 void Adapter::tmputvalue() {
   tmzonecheck();
-  if (status == "99") return;
+  if (status == kFailed) return;
   tmfetch();
   window_position = current_zone()->position;
   lib_object_name.set(object_name.view());
   tmfind();
-  if (status == "99") return;
+  if (status == kFailed) return;
   lib_value = value_text;
   lib_.fdputvalue(status, mask_buffer, lib_value);
   tmsave();
@@ -346,12 +348,12 @@ void Adapter::tmputvalue() {
 
 void Adapter::tmshowvalue() {
   tmzonecheck();
-  if (status == "99") return;
+  if (status == kFailed) return;
   tmfetch();
   window_position = current_zone()->position;
   lib_object_name.set(object_name.view());
   tmfind();
-  if (status == "99") return;
+  if (status == kFailed) return;
   if (colour_flag == 1) lib_.fdsetcolor(status, colour);
   lib_value = value_text;
   lib_.fdputvalue(status, mask_buffer, lib_value);
@@ -362,12 +364,12 @@ void Adapter::tmshowvalue() {
 
 void Adapter::tmgetvalue() {
   tmzonecheck();
-  if (status == "99") return;
+  if (status == kFailed) return;
   lib_object_name.set(object_name.view());
   tmfetch();
   window_position = current_zone()->position;
   tmfind();
-  if (status == "99") return;
+  if (status == kFailed) return;
   lib_.fdgetvalue(status, mask_buffer, lib_value);
   value_text = lib_value;
 }
@@ -398,7 +400,7 @@ void Adapter::tmmessage() {
 }
 
 void Adapter::tmerror() {
-  last_checked_zone_.set("00");
+  last_checked_zone_.set_value(kCheckZoneAgain);
   if (!find_message_field("tmline")) {
     m_.console_write(lib_value.view());
     m_.console_read_key();
@@ -410,9 +412,9 @@ void Adapter::tmerror() {
   lib_.fdputvalue(status, message_mask_, lib_value);
   lib_.fdshowfield(status, message_mask_);
 
-  status.set("09");
+  status.set(fd::Status::kTimeOut);
   fd::KeyChar key_char(value_text.view().substr(0, 1));
-  while (status == "09") lib_.fdgetkey(status, wait_limit, key_char, key_code, function_code, mouse_position);
+  while (status == fd::Status::kTimeOut) lib_.fdgetkey(status, wait_limit, key_char, key_code, function_code, mouse_position);
   value_text[0] = key_char[0];
 
   lib_value.fill(' ');
@@ -434,7 +436,7 @@ void Adapter::tmlibraryerror() {
 
 pc::FileStatus Adapter::read_library_mask(const MaskName& name, MaskImage& image, bool for_menu) {
   const pc::FileStatus file = mask_library_.read(name, record_area_);
-  if (file.code[0] == '2' || (for_menu && file.code[0] > '1')) {
+  if (file == library_status::kNoSuchMask || (for_menu && !file.ok())) {
     lib_value.set(texts::mask_missing(name.view()));
     tmerror();
     record_area_.image.fill(' ');
@@ -448,7 +450,7 @@ pc::FileStatus Adapter::read_library_mask(const MaskName& name, MaskImage& image
 
 void Adapter::tmloadmask() {
   tmzonecheck();
-  if (status == "99") return;
+  if (status == kFailed) return;
   MaskImage image;
   const pc::FileStatus file = read_library_mask(mask_name_in, image);
   ZoneEntry* z = current_zone();
@@ -458,7 +460,7 @@ void Adapter::tmloadmask() {
   z->mask_name = mask_name_in;
   z->position = position_in;
   lib_.fdfindstart(status);
-  if (file.str() > "02") status.set("99");
+  if (!file.ok()) status.set(kFailed);
 }
 
 }  // namespace adapter

@@ -12,14 +12,20 @@
 #include <string_view>
 #include <vector>
 
+#include "adapter/codes.h"
 #include "adapter/mask_library.h"
 #include "adapter/timer.h"
 #include "formlib/items.h"
+#include "formlib/keytable.h"
 #include "formlib/library.h"
 
 namespace adapter {
 
 inline constexpr int kZoneCount = 10;
+// What last_checked_zone holds when the next zone check must run: its first
+// value, and what tmerror leaves.
+inline constexpr int kNoZoneChecked = 99;
+inline constexpr int kCheckZoneAgain = 0;
 inline constexpr std::size_t kBufferSize = 8192;
 inline constexpr std::size_t kMaskBytes = fd::kMaxMaskBytes;
 
@@ -58,9 +64,9 @@ class Adapter {
   Name hit_name;
   fd::ValueItem value_text;
   fd::Text<20> answer_text;
-  fd::Digits<2> key_number{"00"};
-  fd::Digits<2> event_qualifier{"00"};
-  fd::Digits<3> edit_code{"000"};
+  fd::Digits<2> key_number{key::kNone};
+  fd::Digits<2> event_qualifier{qualifier::kNone};
+  fd::Digits<3> edit_code{fd::action::kType};
   uint8_t colour = 0x07;
   uint8_t colour_flag = 0;
   fd::Digits<2> zone_number{"01"};
@@ -72,7 +78,7 @@ class Adapter {
 
   // Library working fields.
   fd::Status status;
-  fd::Digits<2> repeat_flag{"00"};
+  fd::Digits<2> repeat_flag{repeat::kNone};
   fd::OptionFlags session_options{"1111"};
   fd::Position window_position{"0000"};
   fd::Position mouse_position{"0000"};
@@ -83,7 +89,7 @@ class Adapter {
   fd::ObjectName lib_object_name;
   MaskImage mask_buffer{};
   // Key record.
-  fd::FunctionCode function_code{"000"};
+  fd::FunctionCode function_code{fd::kNoFunction};
   fd::KeyCode key_code{"000"};
   fd::WaitLimit wait_limit{"0000"};
   fd::ExtFlag ext_flag{"n"};
@@ -191,7 +197,7 @@ class Adapter {
   std::array<ZoneEntry, kZoneCount> zones_{};
   std::array<uint8_t, kBufferSize> zone_buffer_{};
   MaskImage message_mask_{};
-  fd::Digits<2> last_checked_zone_{"99"};
+  fd::Digits<2> last_checked_zone_{kNoZoneChecked};
   Timer delay_timer_{0, 5};
   Timer click_timer_{0, 20};
   MaskLibraryFile mask_library_;

@@ -6,7 +6,9 @@
 #include "adapter/formdlg_module.h"
 #include "adapter/keys.h"
 #include "adapter/message_mask.h"
+#include "adapter/codes.h"
 #include "adapter/status.h"
+#include "formlib/keytable.h"
 #include "adapter/texts.h"
 
 namespace adapter {
@@ -32,9 +34,10 @@ void Adapter::tmdefinekey() {
 }
 
 bool Adapter::finish_wait(bool entry, std::string_view help_object) {
-  if (repeat_flag == "02") return false;
-  if (entry && key_number == "00" && edit_code == "000") edit_code.set("200");
-  if (key_number == "08" && !help.library.trimmed().empty()) {
+  if (repeat_flag.value() == repeat::kStartOver) return false;
+  if (entry && key_number.value() == key::kNone && edit_code.value() == fd::action::kType)
+    edit_code.set_value(fd::action::kAccept);
+  if (key_number.value() == key::kF1 && !help.library.trimmed().empty()) {
     const ZoneEntry* z = current_zone();
     help.mask_name = z ? z->mask_name : MaskName();
     help.object_name.set(help_object);
@@ -47,12 +50,12 @@ bool Adapter::finish_wait(bool entry, std::string_view help_object) {
 void Adapter::tmentry() {
   for (;;) {
     tmzonecheck();
-    if (status == "99") return;
+    if (status == kFailed) return;
     lib_object_name.set(object_name.view());
     tmfetch();
     window_position = current_zone()->position;
     cursor_offset = saved_cursor_offset;
-    saved_cursor_offset.set("00");
+    saved_cursor_offset.set_value(0);
     lib_.fduserentry(status, wait_limit, window_position, mask_buffer, lib_object_name, function_code,
                      mouse_position, cursor_offset, object_type);
     // The entry changed the field contents inside the mask; its status is
@@ -60,20 +63,20 @@ void Adapter::tmentry() {
     const fd::Status entry_status = status;
     tmsave();
     status = entry_status;
-    event_qualifier.set("00");
+    event_qualifier.set_value(qualifier::kNone);
     key_number = last_two(function_code);
-    edit_code.set("000");
+    edit_code.set_value(fd::action::kType);
     tmevaluate();
     if (finish_wait(true, object_name.view().substr(0, 22))) break;
   }
   tmfind();
-  if (status == "99") {
-    key_number.set("01");
+  if (status == kFailed) {
+    key_number.set_value(key::kEsc);
     return;
   }
   lib_.fdgetvalue(status, mask_buffer, lib_value);
   if (failed(status)) {
-    key_number.set("01");
+    key_number.set_value(key::kEsc);
     tmlibraryerror();
   }
   value_text = lib_value;
@@ -82,7 +85,7 @@ void Adapter::tmentry() {
 void Adapter::tmgetkey() {
   for (;;) {
     tmzonecheck();
-    if (status == "99") return;
+    if (status == kFailed) return;
     tmfetch();
     window_position = current_zone()->position;
     // The typed character arrives in the first position of value_text.
@@ -90,7 +93,7 @@ void Adapter::tmgetkey() {
     lib_.fdgetkey(status, wait_limit, key_char, key_code, function_code, mouse_position);
     value_text[0] = key_char[0];
     edit_code = key_code;
-    event_qualifier.set("00");
+    event_qualifier.set_value(qualifier::kNone);
     key_number = last_two(function_code);
     tmevaluate();
     if (finish_wait(false, "")) break;
@@ -99,39 +102,39 @@ void Adapter::tmgetkey() {
 
 void Adapter::tmevaluate() {
   do {
-    repeat_flag.set("00");
-    if (status == "00") {
+    repeat_flag.set_value(repeat::kNone);
+    if (status == fd::Status::kDone) {
       const int64_t k = key_number.value();
-      if (k >= 20 && k <= 45) tmhotkey();
-    } else if (status == "11") {
+      if (k >= key::alt('A') && k <= key::alt('Z')) tmhotkey();
+    } else if (status == fd::Status::kMousePressed) {
       click_timer_.interval = 30;
       const uint32_t now = time_in_hundredths(m_);
       if (click_timer_.check(now)) {
         click_timer_.start = now;
       } else {
-        event_qualifier.set("04");
+        event_qualifier.set_value(qualifier::kDoubleClick);
       }
       tmclick();
-    } else if (status == "13") {
-      event_qualifier.set("01");
-      key_number.set("99");
+    } else if (status == fd::Status::kMouseDragged) {
+      event_qualifier.set_value(qualifier::kDrag);
+      key_number.set_value(key::kMouse);
       tmclick();
-    } else if (status == "15") {
-      key_number.set("98");
-      event_qualifier.set("03");
+    } else if (status == fd::Status::kMouseReleased) {
+      key_number.set_value(key::kReleased);
+      event_qualifier.set_value(qualifier::kRelease);
       saved_cursor_offset = cursor_offset;
-    } else if (status == "09") {
-      key_number.set("01");
-      event_qualifier.set("02");
+    } else if (status == fd::Status::kTimeOut) {
+      key_number.set_value(key::kEsc);
+      event_qualifier.set_value(qualifier::kTimeOut);
     } else {
-      key_number.set("01");
+      key_number.set_value(key::kEsc);
       tmlibraryerror();
     }
-  } while (repeat_flag == "01");
+  } while (repeat_flag.value() == repeat::kEvaluateAgain);
 }
 
 void Adapter::tmclick() {
-  if (repeat_flag != "03") {
+  if (repeat_flag.value() != repeat::kSkipPositionTest) {
     saved_cursor_offset = cursor_offset;
     tmpositiontest();
   }
@@ -141,15 +144,15 @@ void Adapter::tmclick() {
   } else if (hit_name[0] == '_') {
     tmmenu();
   } else {
-    key_number.set("99");
+    key_number.set_value(key::kMouse);
   }
-  saved_cursor_offset.set("00");
+  saved_cursor_offset.set_value(0);
 }
 
 void Adapter::tmpositiontest() {
   const fd::Status event = status;
   tmzonecheck();
-  if (status == "99") return;
+  if (status == kFailed) return;
   lib_object_name.set(object_name.view());
   ZoneEntry* z = current_zone();
   if (z->start == 0) {
@@ -163,13 +166,13 @@ void Adapter::tmpositiontest() {
   hit_name.set(lib_object_name.view().substr(0, Name::size()));
   if (failed(status)) return;  // nothing under the mouse
 
-  if (object_type[0] == 'T' && event == "11") {
+  if (object_type[0] == 'T' && event == fd::Status::kMousePressed) {
     // Pressed until the button is released.
     lib_.fdbutdown(status, window_position, mask_buffer, lib_object_name);
     fd::KeyChar key_char;
     do {
       lib_.fdgetkey(status, wait_limit, key_char, key_code, function_code, mouse_position);
-    } while (status == "00" || status == "09" || status == "11" || status == "13");
+    } while (status == fd::Status::kDone || status == fd::Status::kTimeOut || status == fd::Status::kMousePressed || status == fd::Status::kMouseDragged);
     lib_.fdhidescreen(status);
     if (!failed(status)) delay(5);
     lib_.fdshowrest(status, window_position, mask_buffer);
@@ -185,9 +188,9 @@ void Adapter::tmpositiontest() {
 }
 
 void Adapter::tmkeyname() {
-  key_number.set("00");
-  event_qualifier.set("00");
-  edit_code.set("000");
+  key_number.set_value(key::kNone);
+  event_qualifier.set_value(qualifier::kNone);
+  edit_code.set_value(fd::action::kType);
   if (auto k = lookup_key_name(hit_name.view())) {
     key_number.set_value(k->key_number);
     edit_code.set_value(k->edit_code);
@@ -195,7 +198,7 @@ void Adapter::tmkeyname() {
 }
 
 void Adapter::tmhotkey() {
-  const char letter = static_cast<char>(key_number.value() + 45);
+  const char letter = static_cast<char>('A' + (key_number.value() - key::alt('A')));
   ext_flag[0] = letter;
   lib_.fdfindstart(status);
   for (;;) {
@@ -224,13 +227,13 @@ void Adapter::tmask() {
   answer_text.fill(' ');
   for (;;) {
     window_position = fd::Position(kMessagePosition);
-    cursor_offset.set("00");
+    cursor_offset.set_value(0);
     lib_object_name.set("tmdata");
     lib_.fduserentry(status, wait_limit, window_position, message_mask_, lib_object_name, function_code,
                      mouse_position, cursor_offset, object_type);
-    event_qualifier.set("00");
+    event_qualifier.set_value(qualifier::kNone);
     key_number = last_two(function_code);
-    edit_code.set("000");
+    edit_code.set_value(fd::action::kType);
     tmevaluate();
     if (finish_wait(true, object_name.view().substr(0, 22))) break;
   }
@@ -250,10 +253,10 @@ void Adapter::tmhelp() {
   if (!m_.modules().call(m_, kHelpModule, args)) {
     lib_value.set(texts::kNoHelp);
     tmerror();
-    status.set("99");
+    status.set(kFailed);
     return;
   }
-  status.set("00");
+  status.set(fd::Status::kDone);
 }
 
 }  // namespace adapter

@@ -1,27 +1,35 @@
 #include "adapter/keys.h"
 
-#include <array>
 #include <string>
 #include <vector>
+
+#include "formlib/keytable.h"
+#include "platform/keyboard.h"
 
 namespace adapter {
 namespace {
 
-constexpr std::array<uint8_t, 26> kAltLetterScans = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                                     49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+// The scan code the extended keyboard delivers for a special key with the shift bits.
+int scan_of(pc::SpecialKey k, uint8_t shift_bits = 0) { return pc::special_key(k, shift_bits)->scan; }
 
 std::vector<KeyDefinition> build_definitions() {
+  using pc::SpecialKey;
+  constexpr uint8_t kCtrl = pc::shift::kCtrl, kAlt = pc::shift::kAlt;
   std::vector<KeyDefinition> d = {
-      {1, 27, false},  {2, 72, true},  {3, 80, true}, {4, 73, true}, {4, 132, true},
-      {5, 81, true},   {5, 118, true}, {6, 9, false}, {7, 15, true},
+      {key::kEsc, 27, false},
+      {key::kUp, scan_of(SpecialKey::Up), true},
+      {key::kDown, scan_of(SpecialKey::Down), true},
+      {key::kPageUp, scan_of(SpecialKey::PgUp), true},
+      {key::kPageUp, scan_of(SpecialKey::PgUp, kCtrl), true},
+      {key::kPageDown, scan_of(SpecialKey::PgDn), true},
+      {key::kPageDown, scan_of(SpecialKey::PgDn, kCtrl), true},
+      {key::kTab, 9, false},
+      {key::kShiftTab, pc::scan::kTab, true},
   };
-  for (int i = 0; i < 10; ++i) d.push_back({8 + i, 59 + i, true});  // F1 to F10
-  d.push_back({18, 133, true});                                       // F11
-  d.push_back({19, 134, true});                                       // F12
-  for (int i = 0; i < 26; ++i) d.push_back({20 + i, kAltLetterScans[static_cast<std::size_t>(i)], true});
-  for (int i = 0; i < 10; ++i) d.push_back({46 + i, 104 + i, true});  // Alt+F1 to Alt+F10
-  d.push_back({56, 139, true});                                       // Alt+F11
-  d.push_back({57, 140, true});                                       // Alt+F12
+  auto f_key = [](int n) { return static_cast<SpecialKey>(static_cast<int>(SpecialKey::F1) + n - 1); };
+  for (int n = 1; n <= 12; ++n) d.push_back({key::f(n), scan_of(f_key(n)), true});
+  for (char c = 'A'; c <= 'Z'; ++c) d.push_back({key::alt(c), pc::letter_scan(c), true});
+  for (int n = 1; n <= 12; ++n) d.push_back({key::alt_f(n), scan_of(f_key(n), kAlt), true});
   return d;
 }
 
@@ -31,16 +39,20 @@ struct NamedKey {
 };
 
 std::vector<NamedKey> build_names() {
+  using namespace fd::action;
   std::vector<NamedKey> n = {
-      {"#ESC", {1, 0}},      {"#CR", {0, 200}},       {"#TAB", {6, 0}},        {"#UP", {2, 0}},
-      {"#DOWN", {3, 0}},     {"#DEL", {0, 5}},        {"#PAGE-UP", {4, 0}},    {"#PAGE-DOWN", {5, 0}},
-      {"#HOME", {0, 3}},     {"#END", {0, 4}},        {"#INS", {0, 2}},
+      {"#ESC", {key::kEsc, kType}},           {"#CR", {key::kNone, kAccept}},
+      {"#TAB", {key::kTab, kType}},           {"#UP", {key::kUp, kType}},
+      {"#DOWN", {key::kDown, kType}},         {"#DEL", {key::kNone, kDelete}},
+      {"#PAGE-UP", {key::kPageUp, kType}},    {"#PAGE-DOWN", {key::kPageDown, kType}},
+      {"#HOME", {key::kNone, kHome}},         {"#END", {key::kNone, kEnd}},
+      {"#INS", {key::kNone, kPaste}},
   };
   for (int i = 1; i <= 12; ++i) {
-    n.push_back({"#F" + std::to_string(i), {7 + i, 0}});
-    n.push_back({"#ALT-F" + std::to_string(i), {45 + i, 0}});
+    n.push_back({"#F" + std::to_string(i), {key::f(i), kType}});
+    n.push_back({"#ALT-F" + std::to_string(i), {key::alt_f(i), kType}});
   }
-  for (int i = 0; i < 26; ++i) n.push_back({std::string("#ALT-") + static_cast<char>('A' + i), {20 + i, 0}});
+  for (char c = 'A'; c <= 'Z'; ++c) n.push_back({std::string("#ALT-") + c, {key::alt(c), kType}});
   return n;
 }
 

@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "adapter/codes.h"
+
 namespace adapter {
 
 // One row of the key definitions: the key is reported as `key_number`.
@@ -20,7 +22,7 @@ struct KeyDefinition {
 std::span<const KeyDefinition> key_definitions();
 
 // What a key name ("#ESC", "#F12", "#ALT-Q", ...) stands for: a key number,
-// or an edit code with key number 0.
+// or an edit code (fd::action) with key number key::kNone.
 struct KeyName {
   int key_number;
   int edit_code;

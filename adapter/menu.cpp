@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "adapter/adapter.h"
+#include "adapter/codes.h"
 #include "adapter/status.h"
+#include "formlib/keytable.h"
 
 namespace adapter {
 namespace {
@@ -129,14 +131,14 @@ bool Adapter::menu_hit(const fd::Position& at, std::span<uint8_t> mask, const fd
 void Adapter::tmmenu() {
   ZoneEntry* z = current_zone();
   if (!z || z->start == 0) {
-    repeat_flag.set("02");
+    repeat_flag.set_value(repeat::kStartOver);
     return;
   }
   window_position = z->position;
   std::vector<MenuEntry> titles = collect_entries(mask_buffer, window_position, '_', kMaxTitles);
   auto chosen = std::find_if(titles.begin(), titles.end(), [&](const MenuEntry& t) { return t.name == hit_name; });
   if (chosen == titles.end()) {
-    repeat_flag.set("02");
+    repeat_flag.set_value(repeat::kStartOver);
     return;
   }
   run_menu(titles, static_cast<std::size_t>(chosen - titles.begin()));
@@ -165,9 +167,9 @@ void Adapter::run_menu(std::vector<MenuEntry>& titles, std::size_t title) {
       lib_.fdshowform(status, at, p.mask);
     }
   };
-  auto close_menu = [&](const char* flag) {
+  auto close_menu = [&](int flag) {
     tmredraw();
-    repeat_flag.set(flag);
+    repeat_flag.set_value(flag);
   };
   // Chooses item i of the pull-down at `level`: true when the menu is done.
   auto choose = [&](std::size_t level, std::size_t i) {
@@ -181,13 +183,13 @@ void Adapter::run_menu(std::vector<MenuEntry>& titles, std::size_t title) {
       return false;
     }
     hit_name = item.name;
-    close_menu("03");
+    close_menu(repeat::kSkipPositionTest);
     tmkeyname();
     return true;
   };
 
   if (!open_title(title, false)) {
-    close_menu("02");
+    close_menu(repeat::kStartOver);
     return;
   }
   for (;;) {
@@ -203,8 +205,8 @@ void Adapter::run_menu(std::vector<MenuEntry>& titles, std::size_t title) {
       top.current = i;
     };
 
-    if (status == "09" || status == "13" || status == "15") continue;
-    if (status == "11") {
+    if (status == fd::Status::kTimeOut || status == fd::Status::kMouseDragged || status == fd::Status::kMouseReleased) continue;
+    if (status == fd::Status::kMousePressed) {
       Name hit;
       bool handled = false;
       for (std::size_t level = open.size(); level-- > 0 && !handled;) {
@@ -219,17 +221,17 @@ void Adapter::run_menu(std::vector<MenuEntry>& titles, std::size_t title) {
         auto it = std::find_if(titles.begin(), titles.end(), [&](const MenuEntry& t) { return t.name == hit; });
         if (it != titles.end()) {
           if (!open_title(static_cast<std::size_t>(it - titles.begin()), true)) {
-            close_menu("02");
+            close_menu(repeat::kStartOver);
             return;
           }
           continue;
         }
       }
-      close_menu("02");
+      close_menu(repeat::kStartOver);
       return;
     }
-    if (status != "00") {
-      close_menu("02");
+    if (status != fd::Status::kDone) {
+      close_menu(repeat::kStartOver);
       tmlibraryerror();
       return;
     }
@@ -237,33 +239,33 @@ void Adapter::run_menu(std::vector<MenuEntry>& titles, std::size_t title) {
     const int64_t key = function_code.value();
     const int64_t edit = key_code.value();
     const std::size_t nt = titles.size();
-    if (key == 1) {  // Esc
-      close_menu("02");
+    if (key == key::kEsc) {
+      close_menu(repeat::kStartOver);
       return;
     }
-    if (key == 8) {  // F1: in a menu the help program is asked even without a help library
+    if (key == key::kF1) {  // in a menu the help program is asked even without a help library
       help.mask_name.set(titles[title].name.view().substr(0, help.mask_name.size()));
       help.object_name.set(n > 0 ? top.items[top.current].name.view().substr(0, help.object_name.size()) : "");
       tmhelp();
       continue;
     }
-    if (key == 2 || (key == 0 && edit == 8)) {
+    if (key == key::kUp || (key == key::kNone && edit == fd::action::kUp)) {
       move_to((top.current + n - 1) % std::max<std::size_t>(n, 1));
-    } else if (key == 3 || (key == 0 && edit == 9)) {
+    } else if (key == key::kDown || (key == key::kNone && edit == fd::action::kDown)) {
       move_to((top.current + 1) % std::max<std::size_t>(n, 1));
-    } else if (key == 4 || (key == 0 && edit == 3)) {
+    } else if (key == key::kPageUp || (key == key::kNone && edit == fd::action::kHome)) {
       move_to(0);
-    } else if (key == 5 || (key == 0 && edit == 4)) {
+    } else if (key == key::kPageDown || (key == key::kNone && edit == fd::action::kEnd)) {
       move_to(n > 0 ? n - 1 : 0);
-    } else if (key == 0 && (edit == 7 || edit == 6)) {
-      const std::size_t next = edit == 7 ? (title + 1) % nt : (title + nt - 1) % nt;
+    } else if (key == key::kNone && (edit == fd::action::kRight || edit == fd::action::kLeft)) {
+      const std::size_t next = edit == fd::action::kRight ? (title + 1) % nt : (title + nt - 1) % nt;
       if (!open_title(next, true)) {
-        close_menu("02");
+        close_menu(repeat::kStartOver);
         return;
       }
-    } else if (key == 0 && edit == 200) {
+    } else if (key == key::kNone && edit == fd::action::kAccept) {
       if (n > 0 && choose(open.size() - 1, top.current)) return;
-    } else if (key == 0 && edit == 0) {
+    } else if (key == key::kNone && edit == fd::action::kType) {
       const uint8_t letter = menu_upper(key_char.byte(0));
       auto it = std::find_if(top.items.begin(), top.items.end(), [&](const MenuEntry& e) { return e.letter == letter; });
       if (it != top.items.end() && choose(open.size() - 1, static_cast<std::size_t>(it - top.items.begin()))) return;

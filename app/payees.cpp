@@ -29,18 +29,18 @@ int Ueber::payee_list() {
     draw_entry(false);
 
     const int k = key();
-    const std::string_view edit = adapter_.edit_code.view();
+    const int64_t edit = adapter_.edit_code.value();
     if (ends_program()) shut_down();
     if (k == key::kF6) {
       call_calculator(2);
-    } else if (k == key::kF10 || edit == "200") {
+    } else if (k == key::kF10 || edit == fd::action::kAccept) {
       payee_dialog(nn);
     } else if (k == key::kMouse) {
       const adapter::Name& hit = adapter_.hit_name;
       if (hit.trimmed().empty()) {
         adapter_.saved_cursor_offset = adapter_.cursor_offset;
       } else if (hit == field_name(nn)) {
-        if (adapter_.event_qualifier != "01") payee_dialog(nn);
+        if (adapter_.event_qualifier.value() != adapter::qualifier::kDrag) payee_dialog(nn);
       } else {
         nn = clicked_field(nn, "50");
       }
@@ -52,9 +52,9 @@ int Ueber::payee_list() {
       select_zone(1);
       adapter_.tmshowform();
       return 6;
-    } else if (edit == "006") {
+    } else if (edit == fd::action::kLeft) {
       nn = nn < 11 ? nn + 40 : nn - 10;
-    } else if (edit == "007") {
+    } else if (edit == fd::action::kRight) {
       nn = nn > 40 ? nn - 40 : nn + 10;
     } else if (k == key::kUp) {
       nn = nn == 1 ? kPayees : nn - 1;

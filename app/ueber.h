@@ -13,12 +13,7 @@
 
 namespace app {
 
-// Key numbers of the adapter's key definitions that the program acts on.
-namespace key {
-inline constexpr int kEsc = 1, kUp = 2, kDown = 3, kPageUp = 4, kPageDown = 5, kTab = 6, kF2 = 9, kF4 = 11,
-                     kF6 = 13, kF8 = 15, kF10 = 17, kAltX = 43, kAltF1 = 46, kAltF2 = 47, kAltF4 = 49,
-                     kMouse = 99;
-}  // namespace key
+namespace key = adapter::key;
 
 class Ueber {
  public:
@@ -72,7 +67,7 @@ class Ueber {
   // Entry on field `nn` of the current zone; fdclearkey first.
   void enter_field(int nn);
   int key() const { return static_cast<int>(adapter_.key_number.value()); }
-  bool enter_pressed() const { return adapter_.edit_code == "200"; }
+  bool enter_pressed() const { return adapter_.edit_code.value() == fd::action::kAccept; }
   bool ends_program() const { return key() == key::kAltX || key() == key::kAltF4; }
   // Field navigation on fields 01 to `last`: the new field, or nullopt when
   // the key is no navigation key.

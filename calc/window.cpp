@@ -19,10 +19,8 @@ constexpr std::string_view kEndButton = "ende";
 
 constexpr uint8_t kResultColour = 0x70;
 
-// Key numbers the session defines.
-constexpr int kEsc = 1, kF1 = 8, kF3 = 10, kF4 = 11, kF5 = 12, kF6 = 13, kF7 = 14, kF8 = 15, kF9 = 16,
-              kF10 = 17, kAltF4 = 49;
-constexpr int kMouseEvent = 99;
+using namespace adapter::key;
+namespace qualifier = adapter::qualifier;
 
 // Characters the engine takes from a typed key or a button of that name.
 bool engine_character(char c) {
@@ -62,7 +60,7 @@ bool Window::cycle() {
   next_wait_limit_.set("0000");
   release_button();
   calc_position_ = adapter_.zone(2).position;
-  if (adapter_.event_qualifier == "02") return true;  // the pressed time ran out
+  if (adapter_.event_qualifier.value() == qualifier::kTimeOut) return true;  // the pressed time ran out
 
   const Input in = read_input();
   if (in.keyboard && !in.name.empty()) press_button(in.name);
@@ -100,13 +98,14 @@ bool Window::cycle() {
 Window::Input Window::read_input() const {
   Input in;
   const int key = static_cast<int>(adapter_.key_number.value());
-  if (key == kMouseEvent) {
+  if (key == kMouse) {
     const std::string_view hit = adapter_.hit_name.trimmed();
     // A drag that reaches the handle moves the window too (so does one that
     // goes on after a pause, the pointer still on the handle).
-    if (hit == kMoveHandle && adapter_.event_qualifier == "01") in.action = Action::drag;
+    if (hit == kMoveHandle && adapter_.event_qualifier.value() == qualifier::kDrag) in.action = Action::drag;
     // Only a press counts as a click; drag reports over a button are passed by.
-    if (adapter_.event_qualifier != "00" && adapter_.event_qualifier != "04") return in;
+    const int64_t event = adapter_.event_qualifier.value();
+    if (event != qualifier::kNone && event != qualifier::kDoubleClick) return in;
     if (hit == kMoveHandle) {
       in.action = Action::drag;
     } else if (hit == kEndButton) {
@@ -154,15 +153,15 @@ Window::Input Window::read_input() const {
     case kF10:
       in.action = Action::right;
       return in;
-    case 0:
+    case kNone:
       break;
     default:
       return in;
   }
   char c = 0;
-  if (adapter_.edit_code == "200") {
+  if (adapter_.edit_code.value() == fd::action::kAccept) {
     c = '=';  // Enter
-  } else if (adapter_.edit_code == "000") {
+  } else if (adapter_.edit_code.value() == fd::action::kType) {
     c = static_cast<char>(pc::cp437_upper(adapter_.value_text.byte(0)));
     if (c == 'W') c = kRootSign;
     if (c == 'P') c = '%';
@@ -266,7 +265,7 @@ void Window::drag() {
     adapter_.wait_limit.set(kDragLimit);
     adapter_.tmgetkey();
     adapter_.wait_limit.set("0000");
-    if (adapter_.event_qualifier != "01") return;
+    if (adapter_.event_qualifier.value() != qualifier::kDrag) return;
     hide();
     move_to(adapter_.mouse_position);
   }

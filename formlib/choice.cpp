@@ -155,12 +155,12 @@ class Choice {
 void FormLibrary::fdchoice(Status& status, const WaitLimit& wait_limit, const ChoiceDefinition& choice_definition,
                            ChoiceResult& choice_result) {
   if (!check_started(status)) return;
-  status.set("00");
+  status.set(Status::kDone);
   ChoiceList list = parse(choice_definition);
   // Beyond the last row and column, at row or column 0, or so low that no
   // item fits: nothing is drawn.
   if (list.row > kLastTopRow || list.col > kLastLeftCol || list.row < 1 || list.col < 1 || list.n < 1) {
-    status.set("04");
+    status.set(Status::kWindowMisfit);
     return;
   }
   Choice choice(*this, std::move(list));
@@ -179,7 +179,7 @@ void FormLibrary::fdchoice(Status& status, const WaitLimit& wait_limit, const Ch
     choice.highlight(s);
     WaitEvent ev;
     wait_event(*this, options, mouse_position, ev);
-    if (ev.status == "11") {
+    if (ev.status == Status::kMousePressed) {
       if (st_.mouse.buttons & pc::button::kRight) {
         choice_result.set_value(0);
         return;

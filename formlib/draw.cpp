@@ -63,19 +63,19 @@ void FormLibrary::draw_records(Status& status, std::span<const uint8_t> mask, st
   }
   // An unknown kind, a record running past the buffer or no end marker:
   // what was drawn before stays.
-  status.set("02");
+  status.set(Status::kUnknownRecord);
 }
 
 void FormLibrary::fdshowform(Status& status, Position& window_position, MaskBuffer mask) {
   if (!check_started(status)) return;
-  status.set("00");
+  status.set(Status::kDone);
   std::optional<MaskHeader> h = read_header(mask);
   if (!h) {
-    status.set("02");
+    status.set(Status::kUnknownRecord);
     return;
   }
   if (!fit_window(window_position, h->rows, h->cols)) {
-    status.set("04");
+    status.set(Status::kWindowMisfit);
     return;
   }
   st_.drawn_rows = h->rows;
@@ -97,13 +97,13 @@ void FormLibrary::fdshowform(Status& status, Position& window_position, MaskBuff
 
 void FormLibrary::fdshowrest(Status& status, Position& window_position, MaskBuffer mask) {
   if (!check_started(status)) return;
-  status.set("00");
+  status.set(Status::kDone);
   if (!st_.current.valid) {
-    status.set("07");
+    status.set(Status::kNoCurrentObject);
     return;
   }
   if (!fit_window(window_position, st_.drawn_rows, st_.drawn_cols)) {
-    status.set("04");
+    status.set(Status::kWindowMisfit);
     return;
   }
   draw_records(status, mask, st_.field_scan.position, window_position.row() - 1, window_position.col() - 1);
@@ -118,9 +118,9 @@ void FormLibrary::redraw_current(std::span<const uint8_t> mask) {
 
 void FormLibrary::fdshowfield(Status& status, MaskBuffer mask) {
   if (!check_started(status)) return;
-  status.set("00");
+  status.set(Status::kDone);
   if (!current_record(mask)) {
-    status.set("07");
+    status.set(Status::kNoCurrentObject);
     return;
   }
   redraw_current(mask);
@@ -128,22 +128,22 @@ void FormLibrary::fdshowfield(Status& status, MaskBuffer mask) {
 
 void FormLibrary::fdsetcolor(Status& status, const Colour& colour) {
   if (!check_started(status)) return;
-  status.set("00");
+  status.set(Status::kDone);
   render_.set_colour(colour);
   render_.fill_attrs();
 }
 
 void FormLibrary::fdgetcolor(Status& status, Colour& colour) {
   if (!check_started(status)) return;
-  status.set("00");
+  status.set(Status::kDone);
   colour = st_.colour;
 }
 
 void FormLibrary::fdhidescreen(Status& status) {
   if (!check_started(status)) return;
-  status.set("00");
+  status.set(Status::kDone);
   if (st_.hidden) {
-    status.set("14");
+    status.set(Status::kAlreadyHidden);
     return;
   }
   render_.hide_page();
@@ -152,20 +152,20 @@ void FormLibrary::fdhidescreen(Status& status) {
 
 void FormLibrary::fdshowscreen(Status& status) {
   if (!check_started(status)) return;
-  status.set("00");
+  status.set(Status::kDone);
   render_.show_page();
   st_.hidden = false;
 }
 
 void FormLibrary::fdgetscreen(Status& status, ScreenCopy& screen) {
   if (!check_started(status)) return;
-  status.set("00");
+  status.set(Status::kDone);
   if (st_.text_buffer) std::memcpy(screen.data(), m_.display().page(0).data(), screen.size());
 }
 
 void FormLibrary::fdputscreen(Status& status, const ScreenCopy& screen) {
   if (!check_started(status)) return;
-  status.set("00");
+  status.set(Status::kDone);
   if (st_.text_buffer) std::memcpy(m_.display().page(0).data(), screen.data(), screen.size());
 }
 

@@ -226,8 +226,8 @@ void FormLibrary::fduserentry(Status& status, const WaitLimit& wait_limit, const
                               MaskBuffer mask, const ObjectName& object_name, FunctionCode& function_code,
                               Position& mouse_position, CursorOffset& cursor_offset, ObjectType& object_type) {
   object_type.fill(' ');
-  status.set("00");
-  function_code.set_value(0);
+  status.set(Status::kDone);
+  function_code.set_value(kNoFunction);
   if (!check_started(status)) return;
   reveal_hidden_screen(*this);
   const int row0 = window_position.row() - 1;
@@ -249,7 +249,7 @@ void FormLibrary::fduserentry(Status& status, const WaitLimit& wait_limit, const
     if (walker.invalid() && walker.position() < mask.size())
       object_type[0] = static_cast<char>(mask[walker.position()]);
     st_.current.valid = false;
-    status.set("02");
+    status.set(Status::kUnknownRecord);
     return;
   }
   set_current(rec, row0, col0);

@@ -36,7 +36,7 @@ void wait_event(FormLibrary& lib, const WaitOptions& options, Position& mouse_po
   if (options.blink) st.entry.blink_on = true;  // the cursor shows at once after every key
   if (use_mouse) show_pointer(lib);
   // Field by field: a whole temporary copied over stalls on every key.
-  ev.status.set("00");
+  ev.status.set(Status::kDone);
   ev.key_code = 0;
   ev.ch = 0;
   ev.shift = ev.overwrite = false;
@@ -48,7 +48,7 @@ void wait_event(FormLibrary& lib, const WaitOptions& options, Position& mouse_po
     if (!pending) {
       key = keyboard.has_key();
       if (limit && machine.ticks() - start > limit) {
-        ev.status.set("09");
+        ev.status.set(Status::kTimeOut);
         event = true;
       }
       if (use_mouse) {
@@ -57,8 +57,11 @@ void wait_event(FormLibrary& lib, const WaitOptions& options, Position& mouse_po
         // The cell is only needed for an event: most polls see no button at all.
         if (held || before) {
           const Position cell(mouse.y() / kPixelsPerCell + 1, mouse.x() / kPixelsPerCell + 1);
-          const char* code = !held ? "15" : !before ? "11" : cell.value() != mouse_position.value() ? "13" : nullptr;
-          if (code) {
+          const std::string_view code = !held                                      ? Status::kMouseReleased
+                                        : !before                                  ? Status::kMousePressed
+                                        : cell.value() != mouse_position.value() ? Status::kMouseDragged
+                                                                                   : std::string_view{};
+          if (!code.empty()) {
             ev.status.set(code);
             if (!held || !before) st.mouse.buttons = held;  // a move keeps them
             mouse_position = cell;

@@ -75,10 +75,29 @@ struct Digits : Text<N> {
 
 // The two-digit status every entry answers in the caller's status item.
 struct Status : Text<2> {
-  Status() : Text<2>("00") {}
+  static constexpr std::string_view kDone = "00";
+  // Not started; from formdlg also: no text buffer for direct output.
+  static constexpr std::string_view kNotStarted = "01";
+  static constexpr std::string_view kUnknownRecord = "02";
+  static constexpr std::string_view kBoundaryTooWide = "03";
+  // The window does not fit at the position; the position was corrected.
+  static constexpr std::string_view kWindowMisfit = "04";
+  // The end of the environment strings, or of a mask's records.
+  static constexpr std::string_view kEnd = "05";
+  // Reading the environment or a search that was not started.
+  static constexpr std::string_view kNotStartedReading = "06";
+  static constexpr std::string_view kNoCurrentObject = "07";
+  static constexpr std::string_view kTimeOut = "09";  // no key within the waiting limit
+  static constexpr std::string_view kMousePressed = "11";
+  static constexpr std::string_view kOutsideWindow = "12";
+  static constexpr std::string_view kMouseDragged = "13";  // moved with a button held
+  static constexpr std::string_view kAlreadyHidden = "14";
+  static constexpr std::string_view kMouseReleased = "15";
+
+  Status() : Text<2>(kDone) {}
   Status(std::string_view s) : Text<2>(s) {}  // NOLINT
   void set(std::string_view code) { Text<2>::set(code); }
-  bool ok() const { return view() == "00"; }
+  bool ok() const { return view() == kDone; }
   bool operator==(std::string_view s) const { return view() == s; }
 };
 

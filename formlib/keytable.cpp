@@ -9,25 +9,25 @@ int default_key_value(int code) {
   switch (code) {
     case 8: return action::kBackspace;
     case 13: return action::kAccept;
-    case 27: return 256;   // Esc: cancel
+    case 27: return action::kCancel;  // Esc
     case 127: return action::kDeleteWord;  // Ctrl+Backspace
-    case kExtended: return 256;  // Ctrl+Break: cancel
+    case kExtended: return action::kCancel;  // Ctrl+Break
     case kExtended + 0x47: return action::kHome;
     case kExtended + 0x48: return action::kUp;
-    case kExtended + 0x49: return 257;  // PgUp: previous
+    case kExtended + 0x49: return action::kPrevious;  // PgUp
     case kExtended + 0x4B: return action::kLeft;
     case kExtended + 0x4D: return action::kRight;
     case kExtended + 0x4F: return action::kEnd;
     case kExtended + 0x50: return action::kDown;
-    case kExtended + 0x51: return 258;  // PgDn: next
+    case kExtended + 0x51: return action::kNext;  // PgDn
     case kExtended + 0x52: return action::kPaste;  // Insert (with Shift)
     case kExtended + 0x53: return action::kDelete;
     case kExtended + 0x73: return action::kWordLeft;
     case kExtended + 0x74: return action::kWordRight;
     case kExtended + 0x75: return action::kDeleteToEnd;
-    case kExtended + 0x76: return 260;  // Ctrl+PgDn: last
+    case kExtended + 0x76: return action::kLast;  // Ctrl+PgDn
     case kExtended + 0x77: return action::kDeleteToStart;
-    case kExtended + 0x84: return 259;  // Ctrl+PgUp: first
+    case kExtended + 0x84: return action::kFirst;  // Ctrl+PgUp
     case kExtended + 0x92: return action::kCopy;  // Ctrl+Insert
     default: break;
   }
@@ -44,9 +44,9 @@ void FormLibrary::reset_key_table() {
 
 void FormLibrary::fdgetkey(Status& status, const WaitLimit& wait_limit, KeyChar& key_char, EditCode& edit_code,
                            FunctionCode& function_code, Position& mouse_position) {
-  status.set("00");
-  function_code.set_value(0);
-  edit_code.set_value(0);
+  status.set(Status::kDone);
+  function_code.set_value(kNoFunction);
+  edit_code.set_value(action::kType);
   if (!check_started(status)) return;
   reveal_hidden_screen(*this);
   WaitOptions options;

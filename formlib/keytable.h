@@ -27,8 +27,17 @@ constexpr int kWordRight = 105;
 constexpr int kDeleteWord = 106;
 constexpr int kAccept = 200;
 constexpr int kNone = 255;
+// The ending values of the defaults: function codes 001 to 005.
 constexpr int kFirstEnding = 256;
+constexpr int kCancel = 256;
+constexpr int kPrevious = 257;
+constexpr int kNext = 258;
+constexpr int kFirst = 259;
+constexpr int kLast = 260;
 }  // namespace action
+
+// The function code an entry or key wait answers when no ending key ended it.
+constexpr int kNoFunction = 0;
 
 constexpr int kExtended = 256;  // key code of an extended key: 256 + scan code
 
@@ -38,7 +47,9 @@ constexpr bool is_extended(uint8_t ch, uint8_t scan) { return ch == 0 || (ch == 
 // The value formdlg gives key code `code` (1..512).
 int default_key_value(int code);
 
-// The function code an ending value reports ("001" for 256).
-constexpr int function_of(int value) { return value - 255; }
+// The function code an ending value reports ("001" for 256), and the ending
+// value that reports a function code.
+constexpr int function_of(int value) { return value - (action::kFirstEnding - 1); }
+constexpr int ending_value(int function_code) { return function_code + (action::kFirstEnding - 1); }
 
 }  // namespace fd

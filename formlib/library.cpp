@@ -11,7 +11,7 @@ namespace fd {
 
 bool FormLibrary::check_started(Status& status) const {
   if (st_.started) return true;
-  status.set("01");
+  status.set(Status::kNotStarted);
   return false;
 }
 
@@ -114,7 +114,7 @@ void FormLibrary::formdlg(Status& status, OptionFlags& options) {
   st_.started = true;
 
   reset_key_table();
-  status.set("00");
+  status.set(Status::kDone);
 
   uint8_t mode = d.video_mode();
   st_.text_buffer = mode == 2 || mode == 3 || mode == 7;
@@ -125,7 +125,7 @@ void FormLibrary::formdlg(Status& status, OptionFlags& options) {
   st_.start_shape = d.cursor_shape();
 
   if (!st_.text_buffer && st_.direct_output) {
-    status.set("01");
+    status.set(Status::kNotStarted);
     st_.started = false;
     return;
   }
@@ -175,14 +175,14 @@ void FormLibrary::restore_display() {
 
 void FormLibrary::fdend(Status& status) {
   if (!check_started(status)) return;
-  status.set("00");
+  status.set(Status::kDone);
   restore_display();
   st_.started = false;
 }
 
 void FormLibrary::fd2ndend(Status& status) {
   if (!check_started(status)) return;
-  status.set("00");
+  status.set(Status::kDone);
   pc::Display& d = m_.display();
   st_.start_cursor = d.cursor(st_.active_page);
   restore_shapes();
@@ -201,12 +201,12 @@ void FormLibrary::fdstartenv(Status& status) {
 void FormLibrary::fdreadenv(Status& status, EnvString& string) {
   if (!check_started(status)) return;
   if (!st_.env_active) {
-    status.set("06");
+    status.set(Status::kNotStartedReading);
     return;
   }
   const auto& env = m_.environment();
   if (st_.env_index >= env.size()) {
-    status.set("05");
+    status.set(Status::kEnd);
     st_.env_active = false;
     return;
   }
@@ -249,10 +249,10 @@ void put_value_number(ValueItem& v, int64_t n) {
 
 void FormLibrary::fdputvalue(Status& status, MaskBuffer mask, const ValueItem& value) {
   if (!check_started(status)) return;
-  status.set("00");
+  status.set(Status::kDone);
   std::optional<Record> found = current_record(mask);
   if (!found) {
-    status.set("07");
+    status.set(Status::kNoCurrentObject);
     return;
   }
   const Record& rec = *found;
@@ -322,10 +322,10 @@ void FormLibrary::fdputvalue(Status& status, MaskBuffer mask, const ValueItem& v
 
 void FormLibrary::fdgetvalue(Status& status, MaskBuffer mask, ValueItem& value) {
   if (!check_started(status)) return;
-  status.set("00");
+  status.set(Status::kDone);
   std::optional<Record> found = current_record(mask);
   if (!found) {
-    status.set("07");
+    status.set(Status::kNoCurrentObject);
     return;
   }
   const Record& rec = *found;

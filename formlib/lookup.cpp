@@ -71,7 +71,7 @@ FormLibrary::Scan FormLibrary::scan_fields(Status& status, std::span<const uint8
     if (rec.kind == RecordKind::End) {
       st_.field_scan.active = false;
       st_.current.valid = false;
-      status.set("05");
+      status.set(Status::kEnd);
       return Scan::Ended;
     }
     if (rec.kind == RecordKind::Colour) {
@@ -81,13 +81,13 @@ FormLibrary::Scan FormLibrary::scan_fields(Status& status, std::span<const uint8
     if (take(rec)) return Scan::Taken;
   }
   st_.field_scan.position = walker.position();
-  status.set("02");
+  status.set(Status::kUnknownRecord);
   return Scan::Bad;
 }
 
 void FormLibrary::fdsetkey(Status& status, const KeyCode& key_code, const ExtFlag& ext_flag,
                            const KeyValue& key_value) {
-  status.set("00");
+  status.set(Status::kDone);
   if (!check_started(status)) return;
   int64_t index = key_code.value();
   if (index == 0) index = 256;  // the Ctrl+Break entry
@@ -98,31 +98,31 @@ void FormLibrary::fdsetkey(Status& status, const KeyCode& key_code, const ExtFla
 }
 
 void FormLibrary::fdclearkey(Status& status) {
-  status.set("00");
+  status.set(Status::kDone);
   if (!check_started(status)) return;
   pc::Keyboard& kb = m_.keyboard();
   while (kb.has_key()) kb.read();
 }
 
 void FormLibrary::fdfindstart(Status& status) {
-  status.set("00");
+  status.set(Status::kDone);
   if (!check_started(status)) return;
   st_.field_scan = {kFirstRecord, true};
 }
 
 void FormLibrary::fdfindsobj(Status& status) {
-  status.set("00");
+  status.set(Status::kDone);
   if (!check_started(status)) return;
   st_.object_scan = {kFirstRecord, true};
 }
 
 void FormLibrary::fdfindnext(Status& status, const Position& window_position, MaskBuffer mask,
                              ObjectName& object_name, ObjectType& object_type) {
-  status.set("00");
+  status.set(Status::kDone);
   object_name.fill(' ');
   // The search state is tested before the started flag.
   if (!st_.field_scan.active) {
-    status.set("06");
+    status.set(Status::kNotStartedReading);
     return;
   }
   if (!check_started(status)) return;
@@ -145,11 +145,11 @@ void FormLibrary::fdfindobject(Status& status, const Position& window_position, 
                                Position& object_cell, ObjectName& object_name, ObjectType& object_type,
                                Digits<4>& record_start, Digits<4>& record_end, Digits<4>& object_length,
                                Colour& colour) {
-  status.set("00");
+  status.set(Status::kDone);
   object_name.fill(' ');
   if (!check_started(status)) return;
   if (!st_.object_scan.active) {
-    status.set("06");
+    status.set(Status::kNotStartedReading);
     return;
   }
   const int row0 = window_position.row() - 1, col0 = window_position.col() - 1;
@@ -160,13 +160,13 @@ void FormLibrary::fdfindobject(Status& status, const Position& window_position, 
   Record rec;
   if (decode_record(mask, at, rec) != DecodeResult::Ok) {
     st_.object_scan.active = false;
-    status.set("02");
+    status.set(Status::kUnknownRecord);
     return;
   }
   switch (rec.kind) {
     case RecordKind::End:
       st_.object_scan.active = false;
-      status.set("05");
+      status.set(Status::kEnd);
       return;
     case RecordKind::Colour:
       colour = rec.attr;  // reported only: the current colour stays
@@ -195,24 +195,24 @@ void FormLibrary::fdtestposition(Status& status, const Position& window_position
                                  const Position& mouse_position, ObjectName& object_name,
                                  CursorOffset& cursor_offset, ObjectType& object_type) {
   object_type[0] = ' ';
-  status.set("00");
+  status.set(Status::kDone);
   if (!check_started(status)) return;
   st_.field_scan.active = true;
   object_name.fill(' ');
 
   std::optional<MaskHeader> header = read_header(mask);
   if (!header) {
-    status.set("02");
+    status.set(Status::kUnknownRecord);
     return;
   }
   const int wr = window_position.row(), wc = window_position.col();
   if (!window_fits(wr, wc, header->rows, header->cols)) {
-    status.set("04");
+    status.set(Status::kWindowMisfit);
     return;
   }
   const int row = mouse_position.row(), col = mouse_position.col();
   if (row < wr || row > wr + header->rows - 1 || col < wc || col > wc + header->cols - 1) {
-    status.set("12");
+    status.set(Status::kOutsideWindow);
     return;
   }
 
@@ -239,7 +239,7 @@ void FormLibrary::fdtestposition(Status& status, const Position& window_position
 
 void FormLibrary::fdbutdown(Status& status, const Position& window_position, MaskBuffer mask,
                             const ObjectName& object_name) {
-  status.set("00");
+  status.set(Status::kDone);
   if (!check_started(status)) return;
   st_.field_scan = {kFirstRecord, true};
   const int row0 = window_position.row() - 1, col0 = window_position.col() - 1;
@@ -255,11 +255,11 @@ void FormLibrary::fdbutdown(Status& status, const Position& window_position, Mas
 }
 
 void FormLibrary::fdsetbou(Status& status, const Digits<4>& boundary) {
-  status.set("00");
+  status.set(Status::kDone);
   if (!check_started(status)) return;
   const int rows = static_cast<int>(boundary.value() / 100), cols = static_cast<int>(boundary.value() % 100);
   if (cols > pc::kCols) {
-    status.set("03");
+    status.set(Status::kBoundaryTooWide);
     return;
   }
   st_.boundary_rows = rows;

@@ -10,9 +10,7 @@ namespace {
 
 constexpr std::string_view kZone = "01";
 
-// Key numbers the session defines.
-constexpr int kEsc = 1, kUp = 2, kDown = 3, kPageUp = 4, kPageDown = 5, kF1 = 8;
-constexpr int kReleased = 98, kMouseEvent = 99;
+using namespace adapter::key;
 
 // The window stands in the middle of the screen above the message line.
 fd::Position centred(const Page& page) {
@@ -132,11 +130,11 @@ bool Viewer::handle_key() {
       return show();
     }
     case kReleased:
-    case kMouseEvent:
+    case kMouse:
       return true;  // a click beside the buttons
-    case 0:
-      if (adapter_.edit_code == "003") return turn_to(0);
-      if (adapter_.edit_code == "004") return turn_to(last);
+    case kNone:
+      if (adapter_.edit_code.value() == fd::action::kHome) return turn_to(0);
+      if (adapter_.edit_code.value() == fd::action::kEnd) return turn_to(last);
       break;
     default:
       break;

@@ -16,11 +16,7 @@ namespace {
 
 using namespace fd;
 
-// Key numbers of the adapter's key table.
-constexpr int kUp = 2, kDown = 3, kTab = 6, kShiftTab = 7, kF2 = 9, kAltX = 43, kAltF4 = 49;
-// Not a key: a mouse event (99: the object under the mouse is in hit_name) or
-// the release of the button (98).
-constexpr int kMouse = 99, kRelease = 98;
+using namespace adapter::key;
 
 constexpr std::array<std::string_view, 7> kFields = {"F010", "F020", "F030", "F040", "F051", "F052", "F053"};
 
@@ -86,11 +82,11 @@ int run(pc::Machine& machine) {
       choose_receiver(lib, a);
       continue;
     }
-    if (key == kRelease) continue;  // the entry goes on where it was
+    if (key == kReleased) continue;  // the entry goes on where it was
     if (key == kMouse) {
       // A press on a field edits it next, at the clicked place of a text;
       // dragging across fields does not move the entry.
-      if (a.event_qualifier == "01") continue;
+      if (a.event_qualifier.value() == adapter::qualifier::kDrag) continue;
       for (std::size_t i = 0; i < kFields.size(); ++i) {
         if (a.hit_name == kFields[i]) {
           field = i;
@@ -99,7 +95,7 @@ int run(pc::Machine& machine) {
       }
       continue;
     }
-    if (key == 0 || key == kDown || key == kTab) field = (field + 1) % kFields.size();
+    if (key == kNone || key == kDown || key == kTab) field = (field + 1) % kFields.size();
     else if (key == kUp || key == kShiftTab) field = (field + kFields.size() - 1) % kFields.size();
   }
   a.tmend();

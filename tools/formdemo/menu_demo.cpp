@@ -108,8 +108,8 @@ int run_menus(pc::Machine& machine) {
   for (;;) {
     a.object_name.set("F010");
     a.tmentry();
-    if (a.key_number == "43") break;  // Alt+X, or "Beenden"
-    const bool key = a.key_number.value() >= 1 && a.key_number.value() <= 57;
+    if (a.key_number.value() == adapter::key::kAltX) break;  // Alt+X, or "Beenden"
+    const bool key = a.key_number.value() >= adapter::key::kEsc && a.key_number.value() <= adapter::key::kLastDefined;
     if (!key && a.hit_name[0] != '#') continue;
     std::string shown = "Taste " + a.key_number.str();
     if (a.hit_name[0] == '#') shown += "  (" + std::string(a.hit_name.trimmed()) + ")";

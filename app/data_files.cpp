@@ -33,7 +33,7 @@ void refuse_non_file(pc::Machine& m, std::string_view name) {
   struct stat st;
   const std::filesystem::path p = m.directory() / std::string(name);
   if (::stat(p.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-    m.fail_file(pc::FileOperation::Read, name, pc::file_status::kPermanent, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    m.fail_file(pc::FileOperation::Read, name, pc::file_status::kPermanent, S_ISDIR(st.st_mode) ? EISDIR : pc::kNotARegularFile);
 }
 
 // Creates the file with `write` when it is missing or empty, then reads it with `read`.

@@ -24,6 +24,7 @@ std::string error_text(int err) {
     case ENXIO:
     case ENODEV: return "Gerät nicht vorhanden";
     case EPIPE: return "Empfänger beendet";
+    case kNotARegularFile: return "keine gewöhnliche Datei";
     case EMFILE:
     case ENFILE: return "zu viele offene Dateien";
     default: return std::strerror(err);

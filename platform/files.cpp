@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <charconv>
 
+#include "platform/error_text.h"
+
 namespace pc {
 
 namespace {
@@ -130,7 +132,7 @@ int open_unnamed(const std::filesystem::path& dir) {
   if (injected(SaveStep::OpenUnnamed) != 0) return -1;
   static const bool have_proc = ::access("/proc/self/fd", X_OK) == 0;
   if (!have_proc) return -1;
-  return ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  return ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
 }
 
 void ignore_signal(int) {}
@@ -143,18 +145,27 @@ int open_directory_of(const std::filesystem::path& file) {
 
 void set_save_fault_hook(SaveFaultHook hook) { fault_hook() = std::move(hook); }
 
-void fail_writes_past_size_limit() {
-  // A handler that does nothing rather than SIG_IGN: programs this one
-  // starts get the default back. A handler someone else set stays.
+namespace {
+
+// Installs a handler that does nothing for `sig` where it has its default
+// action, rather than SIG_IGN: programs this one starts get the default
+// back. A handler someone else set stays.
+void survive(int sig) {
   struct sigaction current {};
-  if (::sigaction(SIGXFSZ, nullptr, &current) != 0) return;
+  if (::sigaction(sig, nullptr, &current) != 0) return;
   if ((current.sa_flags & SA_SIGINFO) || current.sa_handler != SIG_DFL) return;
   struct sigaction sa {};
   sa.sa_handler = ignore_signal;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
-  ::sigaction(SIGXFSZ, &sa, nullptr);
+  ::sigaction(sig, &sa, nullptr);
 }
+
+}  // namespace
+
+void fail_writes_past_size_limit() { survive(SIGXFSZ); }
+
+void fail_writes_into_closed_pipes() { survive(SIGPIPE); }
 
 struct TextFile::Impl {
   int fd = -1;
@@ -166,12 +177,17 @@ struct TextFile::Impl {
   bool at_end = false;
   bool read_error = false;
 
-  // Output: written to `temp` (or to an unnamed file that gets that name at
-  // close), renamed over `target`.
+  // Output. Replace: written to `temp` (or to an unnamed file that gets that
+  // name at close), renamed over `target`. Rewrite: a regular file whose
+  // owner a new file could not keep, written over at close. Stream: a device
+  // or FIFO, written as the bytes come.
+  enum class Way { Replace, Rewrite, Stream };
+  Way way = Way::Replace;
   std::filesystem::path target;
   std::filesystem::path temp;
   bool unnamed = false;
   bool write_error = false;
+  off_t old_size = 0;  // Rewrite: the file's size before
   int error = 0;  // errno of the first failure
 
   void note(int e) {
@@ -224,6 +240,10 @@ struct TextFile::Impl {
     return n > 0;
   }
 
+  // A rewrite keeps everything until close, so that the old content stays
+  // as long as possible.
+  bool holds_back() const { return way == Way::Rewrite; }
+
   bool flush() {
     if (write_error) return false;
     if (!write_all(fd, buffer.data(), buffer.size())) {
@@ -234,26 +254,65 @@ struct TextFile::Impl {
     return !write_error;
   }
 
+  bool sync() {
+    int e = injected(SaveStep::Fsync);
+    if (e) errno = e;
+    if (!e && ::fsync(fd) == 0) return true;
+    note(errno);
+    return false;
+  }
+
+  bool close_fd() {
+    int e = injected(SaveStep::Close);
+    // close() is not retried on EINTR: the descriptor is gone either way.
+    const bool closed = ::close(fd) == 0 && !e;
+    if (!closed) note(e ? e : errno);
+    fd = -1;
+    return closed;
+  }
+
+  // The file's new content over its old one: room for it first, so that a
+  // full disk fails before anything is overwritten; then the bytes, the
+  // length, the disk.
+  bool rewrite() {
+    const off_t size = static_cast<off_t>(buffer.size());
+    if (size > old_size) {
+      const int e = ::posix_fallocate(fd, old_size, size - old_size);
+      if (e != 0 && e != EOPNOTSUPP && e != EINVAL) {
+        (void)::ftruncate(fd, old_size);
+        note(e);
+        return false;
+      }
+    }
+    if (::lseek(fd, 0, SEEK_SET) != 0 || !flush() || ::ftruncate(fd, size) != 0) {
+      note(errno);
+      return false;
+    }
+    return sync();
+  }
+
   // The steps that make the new content the file's content; on failure the
   // temporary file goes and the old file stays as it was.
   FileStatus commit() {
-    bool ok = flush();
-    if (ok) {
-      int e = injected(SaveStep::Fsync);
-      if (e) errno = e;
-      ok = !e && ::fsync(fd) == 0;
-      if (!ok) note(errno);
+    if (way == Way::Rewrite) {
+      const bool ok = rewrite();
+      return close_fd() && ok ? file_status::kOk : file_status::kWriteFailed;
     }
+    if (way == Way::Stream) {
+      const bool ok = flush();
+      return close_fd() && ok ? file_status::kOk : file_status::kWriteFailed;
+    }
+    bool ok = flush() && sync();
     if (ok && unnamed) ok = link_unnamed();
-    int e = injected(SaveStep::Close);
-    // close() is not retried on EINTR: the descriptor is gone either way.
-    if (::close(fd) != 0 || e) {
-      if (ok) note(e ? e : errno);
-      ok = false;
-    }
-    fd = -1;
+    ok = close_fd() && ok;
     if (!ok) return file_status::kWriteFailed;
-    e = injected(SaveStep::Rename);
+    // What became something else meanwhile is not renamed over either.
+    struct stat now;
+    if (::stat(target.c_str(), &now) == 0 && !S_ISREG(now.st_mode)) {
+      note(kNotARegularFile);
+      return file_status::kWriteFailed;
+    }
+    int e = injected(SaveStep::Rename);
     if (e || ::rename(temp.c_str(), target.c_str()) != 0) {
       note(e ? e : errno);
       return file_status::kWriteFailed;
@@ -302,42 +361,110 @@ FileStatus TextFile::open_input(std::string_view name) {
   return file_status::kOk;
 }
 
-FileStatus TextFile::open_output(std::string_view name) {
+namespace {
+
+// Opens an existing target for writing over it; -1 and errno on failure.
+// Non-blocking, so that a FIFO without a reader fails instead of hanging;
+// writes block again.
+int open_existing(const std::filesystem::path& target) {
+  int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  const int fl = ::fcntl(fd, F_GETFL);
+  if (fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) {
+    const int e = errno;
+    ::close(fd);
+    errno = e;
+    return -1;
+  }
+  return fd;
+}
+
+// The new file for a replacement, in `dir` beside the target: unnamed where
+// the file system offers it (a save that dies leaves nothing), else a named
+// one made with O_EXCL, so that it is never a file someone else made.
+// Readable and writable by the owner only until it takes the old file's mode.
+int open_new(const std::filesystem::path& target, std::filesystem::path& temp, bool& unnamed) {
+  int fd = open_unnamed(directory_of(target));
+  unnamed = fd >= 0;
+  for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = temp_path(target, attempt);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) temp.clear();
+  return fd;
+}
+
+}  // namespace
+
+FileStatus TextFile::open_output(std::string_view name, OutputOptions options) {
   if (impl_) return failure(file_status::kOther, EBUSY);
   fail_writes_past_size_limit();
+  fail_writes_into_closed_pipes();
   std::optional<std::filesystem::path> resolved = resolve_links(dir_ / std::string(name));
   if (!resolved) return failure(file_status::kPermanent, errno);
   std::filesystem::path target = std::move(*resolved);
   struct stat old;
-  bool has_old = ::stat(target.c_str(), &old) == 0;
-  if (has_old && !S_ISREG(old.st_mode)) return failure(file_status::kPermanent, S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
+  const bool has_old = ::stat(target.c_str(), &old) == 0;
+  if (has_old && S_ISDIR(old.st_mode)) return failure(file_status::kPermanent, EISDIR);
+  if (has_old && !S_ISREG(old.st_mode)) {
+    // A device or FIFO is never renamed over: written where that is what it is named for.
+    if (!options.devices_in_place) return failure(file_status::kPermanent, kNotARegularFile);
+    const int fd = open_existing(target);
+    if (fd < 0) return failure(file_status::kPermanent, errno);
+    impl_ = new Impl;
+    impl_->fd = fd;
+    impl_->output = true;
+    impl_->way = Impl::Way::Stream;
+    impl_->target = std::move(target);
+    return file_status::kOk;
+  }
   // The rename needs only the directory: a file the user may not write stays unwritten.
   if (has_old && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
     return failure(file_status::kPermanent, errno);
   remove_leftovers(target);
 
-  // The new content lives beside the target so that the rename stays within
-  // one file system. Unnamed, a save that dies leaves nothing; a named one
-  // uses O_EXCL and so never reuses a file someone else made.
   std::filesystem::path temp;
-  int fd = open_unnamed(directory_of(target));
-  const bool unnamed = fd >= 0;
-  for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = temp_path(target, attempt);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
+  bool unnamed = false;
+  int fd = open_new(target, temp, unnamed);
   if (fd < 0) return failure(file_status::kPermanent, errno);
-  if (has_old && ::fchmod(fd, old.st_mode & 07777) != 0) {
-    const int e = errno;
+  auto drop = [&] {
     ::close(fd);
-    if (!unnamed) ::unlink(temp.c_str());
-    return failure(file_status::kPermanent, e);
+    if (!temp.empty()) ::unlink(temp.c_str());
+  };
+  Impl::Way way = Impl::Way::Replace;
+  if (has_old) {
+    // The file keeps its owner and group (root saving a user's file), then
+    // its mode (a change of owner clears set-id bits). Where the system does
+    // not let us give the new file the old owner, the old file is written
+    // over instead, so that it stays whose it was.
+    struct stat now;
+    if (::fstat(fd, &now) != 0) {
+      const int e = errno;
+      drop();
+      return failure(file_status::kPermanent, e);
+    }
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+      const int e = errno;
+      drop();
+      if (e != EPERM) return failure(file_status::kPermanent, e);
+      fd = open_existing(target);
+      if (fd < 0) return failure(file_status::kPermanent, errno);
+      temp.clear();
+      unnamed = false;
+      way = Impl::Way::Rewrite;
+    } else if (::fchmod(fd, old.st_mode & 07777) != 0) {
+      const int e = errno;
+      drop();
+      return failure(file_status::kPermanent, e);
+    }
   }
   impl_ = new Impl;
   impl_->fd = fd;
   impl_->output = true;
+  impl_->way = way;
   impl_->unnamed = unnamed;
+  impl_->old_size = has_old ? old.st_size : 0;
   impl_->target = std::move(target);
   if (!unnamed) impl_->temp = std::move(temp);
   return file_status::kOk;
@@ -378,7 +505,7 @@ FileStatus TextFile::append(std::string_view bytes, std::string_view end) {
   if (f.write_error) return failure(file_status::kWriteFailed, f.error);
   f.buffer.append(bytes);
   f.buffer.append(end);
-  if (f.buffer.size() >= kWriteChunk && !f.flush()) return failure(file_status::kWriteFailed, f.error);
+  if (f.buffer.size() >= kWriteChunk && !f.holds_back() && !f.flush()) return failure(file_status::kWriteFailed, f.error);
   return file_status::kOk;
 }
 

@@ -4,6 +4,8 @@
 // The new content goes to an unnamed file where the file system offers one,
 // otherwise to ".NAME.<pid>-<n>.tmp" beside the target; such a name left by a
 // process that ended during a save is removed when the file is next opened.
+// A new file is its owner's alone (it holds names and accounts); a replaced
+// one keeps its owner, group and mode. Only regular files are replaced.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +40,12 @@ inline const FileStatus kWriteFailed = FileStatus::of("34"); // disk full, write
 inline const FileStatus kOther = FileStatus::of("92");    // logic error: open while open
 }  // namespace file_status
 
+struct OutputOptions {
+  // A target that is a device or a FIFO (a picture for /dev/null) is written
+  // as it is; without this it is refused. Neither is ever renamed over.
+  bool devices_in_place = false;
+};
+
 class TextFile {
  public:
   // `dir` is the directory relative names are resolved against.
@@ -47,7 +55,9 @@ class TextFile {
   TextFile& operator=(const TextFile&) = delete;
 
   FileStatus open_input(std::string_view name);
-  FileStatus open_output(std::string_view name);
+  // A target the system does not let a new file keep the owner of is written
+  // over in place instead (space reserved first), so that it stays whose it was.
+  FileStatus open_output(std::string_view name, OutputOptions options = {});
   // Next line without its line end. "10" at end of file.
   FileStatus read_line(std::string& line);
   FileStatus write_line(std::string_view text);
@@ -79,6 +89,9 @@ void set_save_fault_hook(SaveFaultHook hook);  // empty: no faults
 // A write past the process's file size limit fails with EFBIG instead of
 // ending the program by SIGXFSZ. Every output open calls it; the printer too.
 void fail_writes_past_size_limit();
+// A write into a pipe or FIFO whose reader has gone fails with EPIPE instead
+// of ending the program by SIGPIPE. Called where output may go to one.
+void fail_writes_into_closed_pipes();
 
 // The file-information service: the size of a file, nullopt when there is none.
 std::optional<uint64_t> file_size(const std::filesystem::path& dir, std::string_view name);

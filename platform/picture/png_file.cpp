@@ -2,12 +2,11 @@
 
 #include <png.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/error_text.h"
+#include "platform/files.h"
 
 namespace pc {
 
@@ -27,9 +26,15 @@ void on_error(png_structp png, png_const_charp message) {
 
 void on_warning(png_structp, png_const_charp) {}
 
+void append(png_structp png, png_bytep data, png_size_t size) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), size);
+}
+
+void no_flush(png_structp) {}
+
 // libpng reports errors by a long jump back here; nothing in this function
 // changes after the jump point.
-bool encode(FILE* file, png_bytepp rows, std::string& error) {
+bool encode(std::string& out, png_bytepp rows, std::string& error) {
   Writer w;
   w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, on_error, on_warning);
   if (w.png) w.info = png_create_info_struct(w.png);
@@ -38,7 +43,7 @@ bool encode(FILE* file, png_bytepp rows, std::string& error) {
     return false;
   }
   if (setjmp(png_jmpbuf(w.png)) != 0) return false;
-  png_init_io(w.png, file);
+  png_set_write_fn(w.png, &out, append, no_flush);
   png_set_IHDR(w.png, w.info, VgaPicture::kWidth, VgaPicture::kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(w.png, w.info);
@@ -50,13 +55,6 @@ bool encode(FILE* file, png_bytepp rows, std::string& error) {
 }  // namespace
 
 bool write_png(const std::filesystem::path& path, const VgaPicture& picture, std::string& error) {
-  // Written beside the target and renamed over it: a failed write leaves no half picture.
-  const std::filesystem::path temp = path.string() + ".tmp";
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(temp.c_str(), "wb"), std::fclose);
-  if (!file) {
-    error = error_text(errno);
-    return false;
-  }
   std::vector<png_byte> rows(static_cast<std::size_t>(VgaPicture::kWidth) * VgaPicture::kHeight * 3);
   const auto& px = picture.pixels();
   for (std::size_t i = 0; i < px.size(); ++i) {
@@ -67,24 +65,17 @@ bool write_png(const std::filesystem::path& path, const VgaPicture& picture, std
   std::vector<png_bytep> row_pointers(VgaPicture::kHeight);
   for (int y = 0; y < VgaPicture::kHeight; ++y)
     row_pointers[y] = rows.data() + static_cast<std::size_t>(y) * VgaPicture::kWidth * 3;
+  std::string bytes;
+  if (!encode(bytes, row_pointers.data(), error)) return false;
 
-  bool ok = encode(file.get(), row_pointers.data(), error);
-  if (ok && std::fflush(file.get()) != 0) {
-    error = error_text(errno);
-    ok = false;
-  }
-  if (std::fclose(file.release()) != 0 && ok) {
-    error = error_text(errno);
-    ok = false;
-  }
-  std::error_code ec;
-  if (ok) std::filesystem::rename(temp, path, ec);
-  if (ok && ec) {
-    error = ec.message();
-    ok = false;
-  }
-  if (!ok) std::filesystem::remove(temp, ec);
-  return ok;
+  // Saved as the data files are: a failed write leaves no half picture, and
+  // a device or FIFO named for it (/dev/null) is written, never replaced.
+  TextFile file(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."));
+  FileStatus st = file.open_output(path.filename().string(), {.devices_in_place = true});
+  if (!st.failed()) st = file.write_bytes(bytes);
+  if (!st.failed()) st = file.close();
+  if (st.failed()) error = error_text(file.error());
+  return !st.failed();
 }
 
 bool write_screenshot(const std::filesystem::path& path, const Display& display, std::string& error) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/error_text.h"
 #include "platform/files.h"
 #include "tests/platform_io/temp_dir.h"
 
@@ -120,22 +122,6 @@ TEST(TextFileWrite, ReplacesTheFileWithCrLfLines) {
   TextFile f(dir.path());
   ASSERT_EQ(f.open_input("B.DAT"), file_status::kOk);
   EXPECT_EQ(read_all(f), (std::vector<std::string>{"01  MUSTER", "", "02\x84"}));
-}
-
-TEST(TextFileWrite, NewFileAndKeptMode) {
-  TempDir dir;
-  ASSERT_EQ(save(dir, "NEU.DAT", {"x"}), file_status::kOk);
-  EXPECT_EQ(dir.read("NEU.DAT"), "x\r\n");
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  EXPECT_EQ(mode_of(dir / "NEU.DAT"), 0666 & ~mask);
-
-  for (mode_t mode : {0600, 0640, 0755}) {
-    SCOPED_TRACE(mode);
-    ::chmod((dir / "NEU.DAT").c_str(), mode);
-    ASSERT_EQ(save(dir, "NEU.DAT", {"y"}), file_status::kOk);
-    EXPECT_EQ(mode_of(dir / "NEU.DAT"), mode);
-  }
 }
 
 TEST(TextFileWrite, SymlinkedTargetIsReplacedAndTheLinkStays) {
@@ -266,6 +252,22 @@ TEST_P(TempKind, AbandonedOutputDiscardsItsTemporaryFile) {
   }
   EXPECT_EQ(dir.read("B.DAT"), "alt\r\n");
   EXPECT_EQ(dir.entries(), (std::set<std::string>{"B.DAT"}));
+}
+
+TEST_P(TempKind, ANewFileIsTheOwnersAloneAnOldOneKeepsItsMode) {
+  TempDir dir;
+  const mode_t mask = ::umask(022);  // the usual one, which leaves new files readable by all
+  const FileStatus created = save(dir, "NEU.DAT", {"x"});
+  ::umask(mask);
+  ASSERT_EQ(created, file_status::kOk);
+  EXPECT_EQ(dir.read("NEU.DAT"), "x\r\n");
+  EXPECT_EQ(mode_of(dir / "NEU.DAT"), 0600u);
+  for (mode_t mode : {0640, 0755, 0604, 02640}) {
+    SCOPED_TRACE(mode);
+    ::chmod((dir / "NEU.DAT").c_str(), mode);
+    ASSERT_EQ(save(dir, "NEU.DAT", {"y"}), file_status::kOk);
+    EXPECT_EQ(mode_of(dir / "NEU.DAT"), mode);
+  }
 }
 
 TEST_P(TempKind, ASaveKilledMidwayLeavesNothingPastTheNextOpen) {
@@ -402,6 +404,139 @@ TEST(TextFileWrite, UnwritableTargets) {
   EXPECT_TRUE(f.open_output("FEHLT/B.DAT").failed());        // no such directory
   EXPECT_FALSE(f.is_open());
   EXPECT_EQ(dir.entries(), (std::set<std::string>{"ORDNER"}));
+}
+
+uid_t owner_of(const std::filesystem::path& p, gid_t* group = nullptr) {
+  struct stat st {};
+  ::stat(p.c_str(), &st);
+  if (group) *group = st.st_gid;
+  return st.st_uid;
+}
+
+constexpr uid_t kOtherUser = 4242;   // no one's: a user of this machine we need not create
+constexpr gid_t kOtherGroup = 4343;
+constexpr uid_t kNobody = 65534;
+
+TEST(TextFileOwner, RootSavingAnotherUsersFileKeepsItsOwnerGroupAndMode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root: only root saves a file of another user's";
+  for (bool through_link : {false, true}) {
+    SCOPED_TRACE(through_link ? "through a symbolic link" : "the file itself");
+    TempDir dir;
+    dir.write("B.DAT", "alt\r\n");
+    ASSERT_EQ(::chown((dir / "B.DAT").c_str(), kOtherUser, kOtherGroup), 0);
+    ::chmod((dir / "B.DAT").c_str(), 0640);
+    if (through_link) std::filesystem::create_symlink("B.DAT", dir / "LINK.DAT");
+    ASSERT_EQ(save(dir, through_link ? "LINK.DAT" : "B.DAT", {"neu"}), file_status::kOk);
+    EXPECT_EQ(dir.read("B.DAT"), "neu\r\n");
+    gid_t group = 0;
+    EXPECT_EQ(owner_of(dir / "B.DAT", &group), kOtherUser);
+    EXPECT_EQ(group, kOtherGroup);
+    EXPECT_EQ(mode_of(dir / "B.DAT"), 0640u);
+    if (through_link) {
+      EXPECT_TRUE(std::filesystem::is_symlink(dir / "LINK.DAT"));
+    }
+  }
+}
+
+TEST(TextFileOwner, AFileWhoseOwnerCannotBeKeptIsWrittenOverInPlace) {
+  // An ordinary user saving a file of another user's that both may write (a
+  // shared directory): a replacement would become the saver's.
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a file of another user's";
+  struct Case {
+    const char* label;
+    std::string old;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"shorter", std::string(3000, 'a'), {"kurz"}},
+      {"longer", "alt\r\n", std::vector<std::string>(100, std::string(90, 'n'))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0777);
+    dir.write("B.DAT", c.old);
+    ASSERT_EQ(::chown((dir / "B.DAT").c_str(), kOtherUser, kOtherGroup), 0);
+    ::chmod((dir / "B.DAT").c_str(), 0666);
+    const int code = in_child([&] {
+      if (::setresgid(kNobody, kNobody, kNobody) != 0 || ::setresuid(kNobody, kNobody, kNobody) != 0) return 2;
+      return save(dir, "B.DAT", c.lines).ok() ? 0 : 1;
+    });
+    ASSERT_EQ(code, 0);
+    std::string expected;
+    for (const std::string& l : c.lines) expected += l + "\r\n";
+    EXPECT_EQ(dir.read("B.DAT"), expected);
+    EXPECT_EQ(owner_of(dir / "B.DAT"), kOtherUser);
+    EXPECT_EQ(mode_of(dir / "B.DAT"), 0666u);
+    EXPECT_EQ(dir.entries(), (std::set<std::string>{"B.DAT"}));
+  }
+  // Room for the longer content is taken before the old one is touched.
+  TempDir dir;
+  ::chmod(dir.path().c_str(), 0777);
+  dir.write("B.DAT", "alt\r\n");
+  ::chown((dir / "B.DAT").c_str(), kOtherUser, kOtherGroup);
+  ::chmod((dir / "B.DAT").c_str(), 0666);
+  const int code = in_child([&] {
+    if (::setresgid(kNobody, kNobody, kNobody) != 0 || ::setresuid(kNobody, kNobody, kNobody) != 0) return 2;
+    struct rlimit small {};
+    ::getrlimit(RLIMIT_FSIZE, &small);
+    small.rlim_cur = 1000;
+    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return 3;
+    TextFile f(dir.path());
+    if (!f.open_output("B.DAT").ok()) return 4;
+    for (int i = 0; i < 100; ++i) f.write_line(std::string(50, 'n'));
+    return f.close().failed() && f.error() == EFBIG ? 0 : 5;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(dir.read("B.DAT"), "alt\r\n");
+}
+
+// What a save does with a target that is no regular file: a FIFO, a null
+// device (made here as root; otherwise the system's, which only root could
+// replace), each by its name or through a symbolic link.
+TEST(TextFileTarget, DevicesAndFifosAreNeverRenamedOver) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "FIFO").c_str(), 0600), 0);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::mknod((dir / "NULL").c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+  }
+  const std::string null = root ? (dir / "NULL").string() : "/dev/null";
+  std::filesystem::create_symlink(dir / "FIFO", dir / "ZUR-FIFO");
+  std::filesystem::create_symlink(null, dir / "ZUM-NULL");
+  auto is_still = [&](const std::string& name) {
+    struct stat st {};
+    ::stat(name.c_str(), &st);
+    return name == null ? S_ISCHR(st.st_mode) && st.st_rdev == ::makedev(1, 3) : S_ISFIFO(st.st_mode);
+  };
+  for (const std::string& name : {(dir / "FIFO").string(), null, std::string("ZUR-FIFO"), std::string("ZUM-NULL")}) {
+    SCOPED_TRACE(name);
+    const bool fifo = name.find("FIFO") != std::string::npos;
+    const std::string node = fifo ? (dir / "FIFO").string() : null;
+    // A data file: refused, saying why.
+    TextFile data(dir.path());
+    EXPECT_EQ(data.open_output(name), file_status::kPermanent);
+    EXPECT_EQ(data.error(), kNotARegularFile);
+    // Output named for it: written there.
+    const int reader = fifo ? ::open(node.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    TextFile out(dir.path());
+    ASSERT_EQ(out.open_output(name, {.devices_in_place = true}), file_status::kOk);
+    ASSERT_EQ(out.write_bytes("Bild"), file_status::kOk);
+    ASSERT_EQ(out.close(), file_status::kOk);
+    if (fifo) {
+      char got[16] = {};
+      EXPECT_EQ(::read(reader, got, sizeof got), 4);
+      EXPECT_STREQ(got, "Bild");
+      ::close(reader);
+      // Without a reader it fails at once instead of waiting for one.
+      EXPECT_EQ(out.open_output(name, {.devices_in_place = true}), file_status::kPermanent);
+      EXPECT_EQ(out.error(), ENXIO);
+    }
+    EXPECT_TRUE(is_still(node));
+  }
+  std::set<std::string> expected = {"FIFO", "ZUR-FIFO", "ZUM-NULL"};
+  if (root) expected.insert("NULL");
+  EXPECT_EQ(dir.entries(), expected);
 }
 
 }  // namespace

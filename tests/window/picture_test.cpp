@@ -2,10 +2,19 @@
 // drawing codes, colours, blinking, the cursor; and its PNG file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <iterator>
+#include <string>
+#include <thread>
 
 #include "platform/picture/png_file.h"
 #include "platform/picture/vga_picture.h"
+#include "tests/platform_io/temp_dir.h"
 #include "tests/window/png_read.h"
 
 namespace pc {
@@ -102,11 +111,56 @@ TEST_F(Picture, ScreenshotsAreWrittenAsPngAndFailuresSayWhy) {
   EXPECT_EQ(image->height, 400);
   p.render(d);
   EXPECT_EQ(image->pixels, p.pixels());
-  EXPECT_FALSE(std::filesystem::exists(dir / "shot.png.tmp"));
+  // Saved as the data files are: nothing left beside it, its owner's alone.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+  EXPECT_EQ(std::filesystem::status(dir / "shot.png").permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
   EXPECT_FALSE(write_screenshot(dir / "missing" / "shot.png", d, error));
   EXPECT_FALSE(error.empty());
   std::filesystem::remove_all(dir);
+}
+
+TEST_F(Picture, AScreenshotNamedForADeviceOrAFifoIsWrittenThereAndNeverReplacesIt) {
+  // The null device is made here as root (the system's would be the one at
+  // stake); otherwise it is the system's, which only root could replace.
+  testing::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "FIFO").c_str(), 0600), 0);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::mknod((dir / "null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+  }
+  const std::filesystem::path null = root ? dir / "null" : "/dev/null";
+  std::filesystem::create_symlink(dir / "FIFO", dir / "fifo.png");
+  std::filesystem::create_symlink(null, dir / "null.png");
+  for (const std::filesystem::path& target : {dir / "FIFO", null, dir / "fifo.png", dir / "null.png"}) {
+    SCOPED_TRACE(target);
+    const bool fifo = target == dir / "FIFO" || target == dir / "fifo.png";
+    std::string received;
+    std::thread reader;
+    int held = -1;  // a writer of the test's own, so that the reader waits for the picture's end
+    if (fifo) {
+      const int fd = ::open((dir / "FIFO").c_str(), O_RDONLY | O_NONBLOCK);
+      ASSERT_GE(fd, 0);
+      ::fcntl(fd, F_SETFL, 0);
+      held = ::open((dir / "FIFO").c_str(), O_WRONLY);
+      reader = std::thread([fd, &received] {
+        char buf[4096];
+        for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) received.append(buf, static_cast<std::size_t>(n));
+        ::close(fd);
+      });
+    }
+    std::string error;
+    EXPECT_TRUE(write_screenshot(target, d, error)) << error;
+    if (fifo) {
+      ::close(held);
+      reader.join();
+      EXPECT_EQ(received.substr(0, 4), "\x89PNG");
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_TRUE(fifo ? S_ISFIFO(st.st_mode) : S_ISCHR(st.st_mode) && st.st_rdev == ::makedev(1, 3));
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "adapter/codes.h"
+#include "adapter/help_block.h"
 #include "adapter/mask_library.h"
 #include "adapter/timer.h"
 #include "formlib/items.h"
@@ -41,16 +42,6 @@ struct ZoneEntry {
   fd::Position position{"0000"};
   MaskName mask_name;
 };
-
-// Handed to the help program as its only parameter.
-struct HelpBlock {
-  fd::Text<64> library;  // help mask library file; all spaces: no help
-  fd::Text<64> index;    // help index file
-  fd::Text<8> program;   // calling program
-  fd::Text<12> mask_name;
-  fd::Text<22> object_name;
-};
-static_assert(sizeof(HelpBlock) == 170, "the help block is one fixed record");
 
 class Adapter {
  public:

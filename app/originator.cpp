@@ -18,18 +18,18 @@ void Ueber::originator_dialog() {
   Originator edit = originator_;
   edit.print_date = shown_flag(edit.print_date);
   edit.print_amount = shown_flag(edit.print_amount);
-  select_zone(6);
-  put("F010", edit.name.view());
-  put("F020", edit.account.view());
-  put("F030", edit.print_date.view());
-  put("F040", edit.print_amount.view());
-  put("F050", copies_item(edit.copies).view());
-  show_window(6, "ueber3");
+  screens_.select(kOriginatorZone);
+  screens_.put("F010", edit.name.view());
+  screens_.put("F020", edit.account.view());
+  screens_.put("F030", edit.print_date.view());
+  screens_.put("F040", edit.print_amount.view());
+  screens_.put("F050", copies_item(edit.copies).view());
+  screens_.reopen(kOriginatorZone, "ueber3");
 
   std::optional<FileResult> saved;
   for (int nn = 1;;) {
-    enter_field(nn);
-    const fd::ValueItem& value = adapter_.value_text;
+    const adapter::Ending e = enter_field(nn);
+    const fd::ValueItem& value = e.value;
     switch (nn) {
       case 1: edit.name.set(value.view()); break;
       case 2: edit.account.set(value.view()); break;
@@ -38,50 +38,45 @@ void Ueber::originator_dialog() {
       case 5: edit.copies = Digits<2>(integer_part(value, 2)); break;
       default: break;
     }
-    const int k = key();
-    if (k == key::kAltF1) {
+    if (e.key == key::kAltF1) {
       nn = 3;
       edit.print_date = toggled(edit.print_date);
-      show("F030", edit.print_date.view());
-    } else if (k == key::kAltF2) {
+      screens_.show("F030", edit.print_date.view());
+    } else if (e.key == key::kAltF2) {
       nn = 4;
       edit.print_amount = toggled(edit.print_amount);
-      show("F040", edit.print_amount.view());
-    } else if (ends_program()) {
+      screens_.show("F040", edit.print_amount.view());
+    } else if (ends_program(e)) {
       shut_down();
-    } else if (k == key::kF6) {
-      call_calculator(6);
-    } else if (k == key::kF8) {
-      edit.name.fill(' ');
-      edit.account.fill(' ');
-      edit.print_date.set("J");
-      edit.print_amount.set("J");
-      edit.copies.set("01");
-      show("F010", "");
-      show("F020", "");
-      show("F030", "J");
-      show("F040", "J");
-      show("F050", number_item(1).view());
+    } else if (e.key == key::kF6) {
+      call_calculator(kOriginatorZone);
+    } else if (e.key == key::kF8) {
+      edit = Originator();
+      screens_.show("F010", "");
+      screens_.show("F020", "");
+      screens_.show("F030", "J");
+      screens_.show("F040", "J");
+      screens_.show("F050", number_item(1).view());
       nn = 1;
-    } else if (k == key::kMouse) {
-      nn = clicked_field(nn, "29");
-    } else if (k == key::kTab) {
+    } else if (e.key == key::kMouse) {
+      nn = clicked_field(e, nn, 29);
+    } else if (e.key == key::kTab) {
       originator_ = edit;
       saved = write_originator(m_.directory(), originator_);
       break;
-    } else if (k == key::kEsc) {
+    } else if (e.key == key::kEsc) {
       break;
-    } else if (auto next = navigate(nn, 5)) {
+    } else if (auto next = navigate(e, nn, 5)) {
       nn = *next;
     }
   }
 
-  close_window(6);
-  select_zone(1);
-  put("F010", originator_.name.view());
-  put("F020", originator_.account.view());
+  screens_.close(kOriginatorZone);
+  screens_.select(kTransferZone);
+  screens_.put("F010", originator_.name.view());
+  screens_.put("F020", originator_.account.view());
   current_ = remembered;
-  adapter_.tmshowform();
+  screens_.draw();
   if (saved && !saved->ok()) error_message(save_failure_text(kOriginatorFile, *saved));
 }
 

@@ -13,56 +13,50 @@ constexpr uint8_t kHighlight = 0x0F;
 
 int Ueber::payee_list() {
   int nn = 1;
-  show_window(2, "ueber1");
+  screens_.reopen(kPayeeListZone, "ueber1");
   auto draw_entry = [&](bool highlighted) {
-    adapter_.colour = kHighlight;
-    if (highlighted) adapter_.tmcolouron();
-    else adapter_.tmcolouroff();
-    adapter_.object_name.set(field_name(nn));
-    adapter_.tmgetvalue();
-    adapter_.tmshowvalue();
+    const std::string field = field_name(nn);
+    const fd::ValueItem value = screens_.get(field);
+    if (highlighted) screens_.show(field, value.view(), kHighlight);
+    else screens_.show(field, value.view());
   };
   for (;;) {
     draw_entry(true);
-    lib_.fdclearkey(status_);
-    adapter_.tmgetkey();
+    screens_.discard_typed_keys();
+    const adapter::Ending e = screens_.wait_key();
     draw_entry(false);
 
-    const int k = key();
-    const int64_t edit = adapter_.edit_code.value();
-    if (ends_program()) shut_down();
-    if (k == key::kF6) {
-      call_calculator(2);
-    } else if (k == key::kF10 || edit == fd::action::kAccept) {
+    if (ends_program(e)) shut_down();
+    if (e.key == key::kF6) {
+      call_calculator(kPayeeListZone);
+    } else if (e.key == key::kF10 || e.enter()) {
       payee_dialog(nn);
-    } else if (k == key::kMouse) {
-      const adapter::Name& hit = adapter_.hit_name;
-      if (hit.trimmed().empty()) {
-        adapter_.saved_cursor_offset = adapter_.cursor_offset;
-      } else if (hit == field_name(nn)) {
-        if (adapter_.event_qualifier.value() != adapter::qualifier::kDrag) payee_dialog(nn);
+    } else if (e.key == key::kMouse) {
+      if (e.hit_nothing()) {
+        screens_.resume_at_click();
+      } else if (e.hit == field_name(nn)) {
+        if (e.qualifier != adapter::qualifier::kDrag) payee_dialog(nn);
       } else {
-        nn = clicked_field(nn, "50");
+        nn = clicked_field(e, nn, kPayees);
       }
-    } else if (k == key::kTab) {
+    } else if (e.key == key::kTab) {
       take_over(payees_[static_cast<std::size_t>(nn - 1)]);
       return 10;
-    } else if (k == key::kEsc) {
-      close_window(2);
-      select_zone(1);
-      adapter_.tmshowform();
+    } else if (e.key == key::kEsc) {
+      screens_.close(kPayeeListZone);
+      screens_.draw(kTransferZone);
       return 6;
-    } else if (edit == fd::action::kLeft) {
+    } else if (e.edit == fd::action::kLeft) {
       nn = nn < 11 ? nn + 40 : nn - 10;
-    } else if (edit == fd::action::kRight) {
+    } else if (e.edit == fd::action::kRight) {
       nn = nn > 40 ? nn - 40 : nn + 10;
-    } else if (k == key::kUp) {
+    } else if (e.key == key::kUp) {
       nn = nn == 1 ? kPayees : nn - 1;
-    } else if (k == key::kDown) {
+    } else if (e.key == key::kDown) {
       nn = nn == kPayees ? 1 : nn + 1;
-    } else if (k == key::kPageUp) {
+    } else if (e.key == key::kPageUp) {
       nn = 1;
-    } else if (k == key::kPageDown) {
+    } else if (e.key == key::kPageDown) {
       nn = kPayees;
     }
   }
@@ -71,21 +65,21 @@ int Ueber::payee_list() {
 void Ueber::payee_dialog(int k) {
   BankConnection& entry = payees_[static_cast<std::size_t>(k - 1)];
   BankConnection edit = entry;
-  select_zone(5);
+  screens_.select(kPayeeDialogZone);
   auto fill = [&](bool draw) {
     const std::string_view values[] = {edit.designation.view(), edit.name.view(), edit.account.view(),
                                        edit.bank_code.view(), edit.bank.view()};
     for (int nn = 1; nn <= 5; ++nn) {
-      if (draw) show(field_name(nn), values[nn - 1]);
-      else put(field_name(nn), values[nn - 1]);
+      if (draw) screens_.show(field_name(nn), values[nn - 1]);
+      else screens_.put(field_name(nn), values[nn - 1]);
     }
   };
   fill(false);
-  show_window(5, "ueber2");
+  screens_.reopen(kPayeeDialogZone, "ueber2");
   std::optional<FileResult> saved;
   for (int nn = 1;;) {
-    enter_field(nn);
-    const std::string_view v = adapter_.value_text.view();
+    const adapter::Ending e = enter_field(nn);
+    const std::string_view v = e.value.view();
     switch (nn) {
       case 1: edit.designation.set(v); break;
       case 2: edit.name.set(v); break;
@@ -94,11 +88,10 @@ void Ueber::payee_dialog(int k) {
       case 5: edit.bank.set(v); break;
       default: break;
     }
-    const int key_no = key();
-    if (ends_program()) shut_down();
-    if (key_no == key::kF6) {
-      call_calculator(5);
-    } else if (key_no == key::kF8) {
+    if (ends_program(e)) shut_down();
+    if (e.key == key::kF6) {
+      call_calculator(kPayeeDialogZone);
+    } else if (e.key == key::kF8) {
       edit.designation.fill(' ');
       edit.name.fill(' ');
       edit.account.fill(' ');
@@ -106,23 +99,23 @@ void Ueber::payee_dialog(int k) {
       edit.bank.fill(' ');
       fill(true);
       nn = 1;
-    } else if (key_no == key::kMouse) {
-      nn = clicked_field(nn, "29");
-    } else if (key_no == key::kTab) {
+    } else if (e.key == key::kMouse) {
+      nn = clicked_field(e, nn, 29);
+    } else if (e.key == key::kTab) {
       edit.number = Digits<2>(k);
       entry = edit;
       saved = write_payees(m_.directory(), payees_);
       break;
-    } else if (key_no == key::kEsc) {
+    } else if (e.key == key::kEsc) {
       break;
-    } else if (auto next = navigate(nn, 5)) {
+    } else if (auto next = navigate(e, nn, 5)) {
       nn = *next;
     }
   }
-  close_window(5);
-  select_zone(2);
-  put(field_name(k), entry.designation.view());
-  adapter_.tmshowform();
+  screens_.close(kPayeeDialogZone);
+  screens_.select(kPayeeListZone);
+  screens_.put(field_name(k), entry.designation.view());
+  screens_.draw();
   if (saved && !saved->ok()) error_message(save_failure_text(kPayeeFile, *saved));
 }
 

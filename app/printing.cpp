@@ -27,34 +27,32 @@ bool Ueber::printer_ready(pc::FileStatus opened) {
     return !opened.failed() && printer_status() == pc::printer_status::kReady;
   };
   if (ready()) return true;
-  open_window(3, "druck-fehl", kPrintWindowPosition);
-  adapter_.tmshowform();
+  open_window(kPrinterErrorZone, "druck-fehl", kPrintWindowPosition);
+  screens_.draw();
   for (;;) {
-    lib_.fdclearkey(status_);
-    adapter_.tmgetkey();
-    if (key() == key::kEsc) {
-      close_window(3);
+    screens_.discard_typed_keys();
+    const int k = screens_.wait_key().key;
+    if (k == key::kEsc) {
+      screens_.close(kPrinterErrorZone);
       if (printer.is_open()) printer.close();
       return false;
     }
-    if (key() == key::kTab && ready()) break;
+    if (k == key::kTab && ready()) break;
   }
-  close_window(3);
-  select_zone(1);
-  adapter_.tmshowform();
+  screens_.close(kPrinterErrorZone);
+  screens_.draw(kTransferZone);
   return true;
 }
 
 void Ueber::print() {
   pc::Printer& printer = m_.printer();
   if (!printer_ready(printer.open())) {
-    select_zone(1);
-    adapter_.tmshowform();
+    screens_.draw(kTransferZone);
     return;
   }
-  open_window(4, "druckmaske", kPrintWindowPosition);
-  adapter_.tmshowform();
-  lib_.fdshowscreen(status_);
+  open_window(kPrintingZone, "druckmaske", kPrintWindowPosition);
+  screens_.draw();
+  screens_.show_screen();
   m_.show();
 
   const std::vector<PrintLine> lines = form_lines(transfer_, originator_);
@@ -64,9 +62,8 @@ void Ueber::print() {
   const pc::FileStatus closed = printer.close();
   if (!st.failed()) st = closed;
 
-  close_window(4);
-  select_zone(1);
-  adapter_.tmshowform();
+  screens_.close(kPrintingZone);
+  screens_.draw(kTransferZone);
   if (st.failed()) error_message("Druck abgebrochen: Ausgabe an LPT1 fehlgeschlagen (" + pc::error_text(printer.error()) + ")");
 }
 

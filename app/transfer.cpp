@@ -4,9 +4,8 @@
 
 namespace app {
 
-void Ueber::store_transfer_field(int field) {
-  const std::string_view v = adapter_.value_text.view();
-  const fd::ValueItem& item = adapter_.value_text;
+void Ueber::store_transfer_field(int field, const fd::ValueItem& item) {
+  const std::string_view v = item.view();
   TransferForm& t = transfer_;
   switch (field) {
     case 1: originator_.name.set(v); break;
@@ -34,13 +33,13 @@ void Ueber::clear_transfer() {
   t.purpose1.fill(' ');
   t.purpose2.fill(' ');
   t.amount = Digits<8>(0);
-  show("F060", "");
-  show("F070", "");
-  show("F080", "");
-  show("F090", "");
-  show("F100", "");
-  show("F110", "");
-  show("F120", number_item(0).view());
+  screens_.show("F060", "");
+  screens_.show("F070", "");
+  screens_.show("F080", "");
+  screens_.show("F090", "");
+  screens_.show("F100", "");
+  screens_.show("F110", "");
+  screens_.show("F120", number_item(0).view());
 }
 
 void Ueber::take_over(const BankConnection& entry) {
@@ -48,13 +47,13 @@ void Ueber::take_over(const BankConnection& entry) {
   transfer_.payee_account = entry.account;
   transfer_.bank_code = entry.bank_code;
   transfer_.bank = entry.bank;
-  close_window(2);
-  select_zone(1);
-  put("F060", entry.name.view());
-  put("F070", entry.account.view());
-  put("F080", entry.bank_code.view());
-  put("F090", entry.bank.view());
-  adapter_.tmshowform();
+  screens_.close(kPayeeListZone);
+  screens_.select(kTransferZone);
+  screens_.put("F060", entry.name.view());
+  screens_.put("F070", entry.account.view());
+  screens_.put("F080", entry.bank_code.view());
+  screens_.put("F090", entry.bank.view());
+  screens_.draw();
 }
 
 }  // namespace app

@@ -7,13 +7,18 @@
 #include <string>
 #include <string_view>
 
-#include "adapter/adapter.h"
+#include "adapter/screens.h"
 #include "app/records.h"
 #include "formlib/library.h"
 
 namespace app {
 
 namespace key = adapter::key;
+using adapter::Zone;
+
+// The zones of the program's windows.
+inline constexpr Zone kTransferZone{1}, kPayeeListZone{2}, kPrinterErrorZone{3}, kPrintingZone{4},
+    kPayeeDialogZone{5}, kOriginatorZone{6};
 
 class Ueber {
  public:
@@ -39,7 +44,7 @@ class Ueber {
   [[noreturn]] void shut_down();
 
   // The transfer screen (transfer.cpp).
-  void store_transfer_field(int field);
+  void store_transfer_field(int field, const fd::ValueItem& value);
   void clear_transfer();
   void take_over(const BankConnection& entry);
 
@@ -58,33 +63,22 @@ class Ueber {
   uint8_t printer_status();
 
   // Shared by the screens.
-  void select_zone(int zone);
-  void open_window(int zone, std::string_view mask, std::string_view position);
-  // Shows a window placed earlier; while it is open the zone carries its
-  // mask's name again, so that help knows which screen is up.
-  void show_window(int zone, std::string_view mask);
-  void close_window(int zone);
-  // Entry on field `nn` of the current zone; fdclearkey first.
-  void enter_field(int nn);
-  int key() const { return static_cast<int>(adapter_.key_number.value()); }
-  bool enter_pressed() const { return adapter_.edit_code.value() == fd::action::kAccept; }
-  bool ends_program() const { return key() == key::kAltX || key() == key::kAltF4; }
+  void open_window(Zone zone, std::string_view mask, std::string_view position);
+  // Entry on field `nn` of the current zone, keys typed ahead dropped first.
+  adapter::Ending enter_field(int nn);
+  static bool ends_program(const adapter::Ending& e) { return e.key == key::kAltX || e.key == key::kAltF4; }
   // Field navigation on fields 01 to `last`: the new field, or nullopt when
   // the key is no navigation key.
-  std::optional<int> navigate(int nn, int last) const;
-  // The mouse rule: the clicked field (from 01 to `highest` by the text of
-  // its name), or nn when the entry goes on in the same field.
-  int clicked_field(int nn, std::string_view highest);
-  void put(std::string_view object, std::string_view value);
-  void show(std::string_view object, std::string_view value);
-  void call_calculator(int zone);
+  static std::optional<int> navigate(const adapter::Ending& e, int nn, int last);
+  // The mouse rule: the clicked field (01 to `highest` by the number in its
+  // name), or nn when the entry goes on in the same field.
+  int clicked_field(const adapter::Ending& e, int nn, int highest);
+  void call_calculator(Zone zone);
   // Shows `text` (UTF-8) in the message line until a key is pressed.
   void error_message(std::string_view utf8);
 
-  fd::FormLibrary& lib_;
   pc::Machine& m_;
-  adapter::Adapter adapter_;
-  fd::Status status_;
+  adapter::Screens screens_;
 
   TransferForm transfer_;
   Originator originator_;

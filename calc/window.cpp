@@ -33,7 +33,7 @@ bool memory_button(std::string_view name) { return name == "MC" || name == "MR" 
 }  // namespace
 
 Window::Window(fd::FormLibrary& library, bool alone)
-    : lib_(library), m_(library.machine()), adapter_(library), alone_(alone) {}
+    : m_(library.machine()), screens_(library), alone_(alone) {}
 
 int Window::run() {
   start();
@@ -43,26 +43,23 @@ int Window::run() {
 }
 
 void Window::start() {
-  adapter_.tmstart();
+  screens_.start();
   // F1 is the calculator's own help; the external help program is never called.
-  adapter_.help.library.fill(' ');
+  screens_.without_help();
   engine_ = Engine();
-  lib_.fdgetscreen(adapter_.status, saved_screen_);
+  screens_.save_screen(saved_screen_);
   open_zone(kCalcZone, kCalcMask, fd::Position(kStartPosition));
   show_field(kDisplayField, engine_.display(), false);
 }
 
 bool Window::cycle() {
-  adapter_.value_text.fill(' ');
-  adapter_.wait_limit = next_wait_limit_;
-  adapter_.tmgetkey();
-  adapter_.wait_limit.set("0000");
-  next_wait_limit_.set("0000");
+  const adapter::Ending e = screens_.wait_key(next_wait_limit_);
+  next_wait_limit_ = 0;
   release_button();
-  calc_position_ = adapter_.zone(2).position;
-  if (adapter_.event_qualifier.value() == qualifier::kTimeOut) return true;  // the pressed time ran out
+  calc_position_ = screens_.position(kCalcZone);
+  if (e.qualifier == qualifier::kTimeOut) return true;  // the pressed time ran out
 
-  const Input in = read_input();
+  const Input in = read_input(e);
   if (in.keyboard && !in.name.empty()) press_button(in.name);
   switch (in.action) {
     case Action::none:
@@ -95,17 +92,16 @@ bool Window::cycle() {
   return true;
 }
 
-Window::Input Window::read_input() const {
+Window::Input Window::read_input(const adapter::Ending& e) const {
   Input in;
-  const int key = static_cast<int>(adapter_.key_number.value());
+  const int key = e.key;
   if (key == kMouse) {
-    const std::string_view hit = adapter_.hit_name.trimmed();
+    const std::string_view hit = e.hit.trimmed();
     // A drag that reaches the handle moves the window too (so does one that
     // goes on after a pause, the pointer still on the handle).
-    if (hit == kMoveHandle && adapter_.event_qualifier.value() == qualifier::kDrag) in.action = Action::drag;
+    if (hit == kMoveHandle && e.qualifier == qualifier::kDrag) in.action = Action::drag;
     // Only a press counts as a click; drag reports over a button are passed by.
-    const int64_t event = adapter_.event_qualifier.value();
-    if (event != qualifier::kNone && event != qualifier::kDoubleClick) return in;
+    if (e.qualifier != qualifier::kNone && e.qualifier != qualifier::kDoubleClick) return in;
     if (hit == kMoveHandle) {
       in.action = Action::drag;
     } else if (hit == kEndButton) {
@@ -159,10 +155,10 @@ Window::Input Window::read_input() const {
       return in;
   }
   char c = 0;
-  if (adapter_.edit_code.value() == fd::action::kAccept) {
-    c = '=';  // Enter
-  } else if (adapter_.edit_code.value() == fd::action::kType) {
-    c = static_cast<char>(pc::cp437_upper(adapter_.value_text.byte(0)));
+  if (e.enter()) {
+    c = '=';
+  } else if (e.edit == fd::action::kType) {
+    c = static_cast<char>(pc::cp437_upper(e.value.byte(0)));
     if (c == 'W') c = kRootSign;
     if (c == 'P') c = '%';
   }
@@ -182,24 +178,16 @@ void Window::engine_input(std::string_view name) {
 }
 
 void Window::show_field(std::string_view object, std::string_view text, bool as_result) {
-  adapter_.object_name.set(object);
-  adapter_.value_text.set(text);
-  if (as_result) {
-    adapter_.colour = kResultColour;
-    adapter_.tmcolouron();
-  }
-  adapter_.tmshowvalue();
-  if (as_result) adapter_.tmcolouroff();
+  if (as_result) screens_.show(object, text, kResultColour);
+  else screens_.show(object, text);
 }
 
 // The pressed look is drawn into the calculator's mask as the last key wait
 // fetched it; the screen is frozen so that it shows until the next draw.
 void Window::press_button(std::string_view name) {
-  fd::Status status;
-  fd::ObjectName object(name);
-  lib_.fdbutdown(status, calc_position_, adapter_.mask_buffer, object);
-  lib_.fdhidescreen(status);
-  next_wait_limit_.set_value(static_cast<int64_t>(kPressedTime));
+  screens_.press_button(name);
+  screens_.hide_screen();
+  next_wait_limit_ = static_cast<int>(kPressedTime);
   pressed_until_ = m_.ticks() + kPressedTime;
   pressed_button_.set(name);
   button_down_ = true;
@@ -208,34 +196,22 @@ void Window::press_button(std::string_view name) {
 void Window::release_button() {
   if (!button_down_) return;
   button_down_ = false;
-  fd::Status status;
-  lib_.fdhidescreen(status);
-  // The scan may stand in another mask (the help), so the search starts over.
-  lib_.fdfindstart(status);
-  fd::ObjectName name;
-  fd::ObjectType type;
-  for (;;) {
-    lib_.fdfindnext(status, calc_position_, adapter_.mask_buffer, name, type);
-    if (!status.ok()) return;
-    if (name.trimmed() == pressed_button_.trimmed()) break;
-  }
-  lib_.fdshowfield(status, adapter_.mask_buffer);
+  screens_.hide_screen();
+  screens_.redraw_object(pressed_button_.trimmed());
 }
 
 void Window::wait_pressed_time() {
   if (!pressed_until_ || m_.ticks() >= *pressed_until_) return;
   // Right after another key the screen is still frozen on that key's look;
   // the button now pressed must be the one seen.
-  fd::Status status;
-  lib_.fdshowscreen(status);
+  screens_.show_screen();
   delay_until(*pressed_until_);
 }
 
 void Window::hide() {
-  fd::Status status;
-  lib_.fdhidescreen(status);
+  screens_.hide_screen();
   delay_until(m_.ticks() + 5);
-  lib_.fdputscreen(status, saved_screen_);
+  screens_.restore_screen(saved_screen_);
 }
 
 void Window::move_by(int rows, int cols) {
@@ -243,64 +219,49 @@ void Window::move_by(int rows, int cols) {
   const int row = std::clamp(calc_position_.row() + rows, kTopRow, kBottomRow);
   const int col = std::clamp(calc_position_.col() + cols, kLeftColumn, kRightColumn);
   move_to(fd::Position(row, col));
-  fd::Status status;
-  lib_.fdclearkey(status);
+  screens_.discard_typed_keys();
 }
 
 void Window::move_to(const fd::Position& position) {
-  adapter_.zone(2).position = position;
+  screens_.move(kCalcZone, position);
   redraw();
-  calc_position_ = adapter_.zone(2).position;
+  calc_position_ = screens_.position(kCalcZone);
 }
 
 // The mask draws its fields in its own colours; a result shown keeps its look.
 void Window::redraw() {
-  adapter_.tmshowform();
+  screens_.draw();
   if (engine_.display_is_result()) show_field(kDisplayField, engine_.display(), true);
 }
 
 void Window::drag() {
   for (;;) {
-    adapter_.value_text.fill(' ');
-    adapter_.wait_limit.set(kDragLimit);
-    adapter_.tmgetkey();
-    adapter_.wait_limit.set("0000");
-    if (adapter_.event_qualifier.value() != qualifier::kDrag) return;
+    const adapter::Ending e = screens_.wait_key(kDragLimit);
+    if (e.qualifier != qualifier::kDrag) return;
     hide();
-    move_to(adapter_.mouse_position);
+    move_to(e.mouse);
   }
 }
 
 void Window::help() {
   wait_pressed_time();
   open_zone(kHelpZone, kHelpMask, calc_position_);
-  adapter_.value_text.fill(' ');
-  adapter_.tmgetkey();
+  screens_.wait_key();
   hide();
-  select_zone(kCalcZone);
+  screens_.select(kCalcZone);
   redraw();
 }
 
 int Window::finish() {
-  fd::Status status;
-  lib_.fdputscreen(status, saved_screen_);
+  screens_.restore_screen(saved_screen_);
   // Shown now rather than at the caller's next key wait.
-  lib_.fdshowscreen(status);
-  if (adapter_.session_owned == "J") {
-    lib_.fdend(status);
-    return static_cast<int>(fd::Digits<2>(status.view()).value());
-  }
-  return 0;
+  screens_.show_screen();
+  return screens_.started_session() ? screens_.end_library() : 0;
 }
 
-void Window::select_zone(std::string_view zone) { adapter_.zone_number.set(zone); }
-
-void Window::open_zone(std::string_view zone, std::string_view mask, const fd::Position& position) {
-  select_zone(zone);
-  adapter_.position_in = position;
-  adapter_.mask_name_in.set(mask);
-  adapter_.tmopenzone(*mask_catalogue().find(mask));
-  adapter_.tmshowform();
+void Window::open_zone(adapter::Zone zone, std::string_view mask, const fd::Position& position) {
+  screens_.open(zone, mask_catalogue(), mask, position);
+  screens_.draw();
 }
 
 void Window::delay_until(uint64_t ticks) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "adapter/adapter.h"
+#include "adapter/screens.h"
 #include "calc/engine.h"
 #include "formlib/items.h"
 #include "formlib/library.h"
@@ -16,8 +16,7 @@
 namespace calc {
 
 // Zones of the calculator's adapter instance.
-inline constexpr std::string_view kCalcZone = "02";
-inline constexpr std::string_view kHelpZone = "03";
+inline constexpr adapter::Zone kCalcZone{2}, kHelpZone{3};
 inline constexpr std::string_view kStartPosition = "0522";
 
 // How far the function keys move the window; the library pulls a position
@@ -27,8 +26,8 @@ inline constexpr int kLeftColumn = 1, kRightColumn = 53;
 
 // A button stays drawn pressed this long after its key, in hundredths.
 inline constexpr uint64_t kPressedTime = 30;
-// A drag ends when the mouse reports no movement for this long.
-inline constexpr std::string_view kDragLimit = "0050";
+// A drag ends when the mouse reports no movement for this long, in hundredths.
+inline constexpr int kDragLimit = 50;
 
 class Window {
  public:
@@ -45,8 +44,8 @@ class Window {
   int run();
 
   const Engine& engine() const { return engine_; }
-  // The window position as zone 02 keeps it.
-  fd::Position position() const { return adapter_.zone(2).position; }
+  // The window position as its zone keeps it.
+  fd::Position position() const { return screens_.position(kCalcZone); }
 
  private:
   // What one cycle's input asks for.
@@ -60,7 +59,7 @@ class Window {
   void start();
   // One input; false when the calculator ends.
   bool cycle();
-  Input read_input() const;
+  Input read_input(const adapter::Ending& e) const;
   // Feeds the engine and shows the fields it changed.
   void engine_input(std::string_view name);
   void show_field(std::string_view object, std::string_view text, bool as_result);
@@ -75,25 +74,23 @@ class Window {
   void hide();
   void move_by(int rows, int cols);
   void move_to(const fd::Position& position);
-  // Draws the calculator in zone 02 again with what it shows.
+  // Draws the calculator in its zone again with what it shows.
   void redraw();
   void drag();
   void help();
   int finish();
 
-  void select_zone(std::string_view zone);
-  void open_zone(std::string_view zone, std::string_view mask, const fd::Position& position);
+  void open_zone(adapter::Zone zone, std::string_view mask, const fd::Position& position);
   // Waits on the clock until `ticks`; keys typed meanwhile stay in the buffer.
   void delay_until(uint64_t ticks);
 
-  fd::FormLibrary& lib_;
   pc::Machine& m_;
-  adapter::Adapter adapter_;
+  adapter::Screens screens_;
   bool alone_;
   Engine engine_;
   fd::ScreenCopy saved_screen_{};
   fd::Position calc_position_{kStartPosition};
-  fd::WaitLimit next_wait_limit_{"0000"};
+  int next_wait_limit_ = 0;
   bool button_down_ = false;
   fd::Text<10> pressed_button_;
   std::optional<uint64_t> pressed_until_;  // ticks at which the pressed time is over

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "adapter/adapter.h"
+#include "adapter/help_block.h"
 #include "adapter/formdlg_module.h"
 #include "help/viewer.h"
 

@@ -8,7 +8,7 @@
 namespace help {
 namespace {
 
-constexpr std::string_view kZone = "01";
+constexpr adapter::Zone kZone{1};
 
 using namespace adapter::key;
 
@@ -20,13 +20,12 @@ fd::Position centred(const Page& page) {
 }  // namespace
 
 Viewer::Viewer(fd::FormLibrary& library, FileCache& files)
-    : lib_(library), m_(library.machine()), adapter_(library), files_(files) {}
+    : m_(library.machine()), screens_(library), files_(files) {}
 
 void Viewer::run(const adapter::HelpBlock& block) {
-  adapter_.tmstart();
-  fd::Status status;
-  lib_.fdgetcolor(status, saved_colour_);
-  lib_.fdgetscreen(status, saved_screen_);
+  screens_.start();
+  saved_colour_ = screens_.colour();
+  screens_.save_screen(saved_screen_);
 
   library_name_ = std::string(block.library.trimmed());
   const FileCache::Files files = files_.load(m_.directory(), library_name_, block.index.trimmed());
@@ -78,18 +77,14 @@ bool Viewer::show() {
                 page_image_.begin() + static_cast<std::ptrdiff_t>(*page.counter_at));
   }
   // A further page is put together unseen over the caller's screen.
-  fd::Status status;
-  const bool turning = adapter_.zone(1).start != 0;
+  const bool turning = screens_.holds_mask(kZone);
   if (turning) {
-    lib_.fdhidescreen(status);
-    lib_.fdputscreen(status, saved_screen_);
+    screens_.hide_screen();
+    screens_.restore_screen(saved_screen_);
   }
-  adapter_.zone_number.set(kZone);
-  adapter_.mask_name_in = MaskName(name.view());
-  adapter_.position_in = centred(page);
-  adapter_.tmopenzone(page_image_);
-  adapter_.tmshowform();
-  if (turning) lib_.fdshowscreen(status);
+  screens_.open(kZone, name.view(), page_image_, centred(page));
+  screens_.draw();
+  if (turning) screens_.show_screen();
   return true;
 }
 
@@ -103,11 +98,9 @@ bool Viewer::turn_to(std::size_t page) {
 }
 
 bool Viewer::handle_key() {
-  adapter_.value_text.fill(' ');
-  adapter_.tmgetkey();
-  const int key = static_cast<int>(adapter_.key_number.value());
+  const adapter::Ending e = screens_.wait_key();
   const std::size_t last = place_.topic->size() - 1;
-  switch (key) {
+  switch (e.key) {
     case kEsc:
       if (!before_using_help_) return false;
       place_ = *before_using_help_;
@@ -133,8 +126,8 @@ bool Viewer::handle_key() {
     case kMouse:
       return true;  // a click beside the buttons
     case kNone:
-      if (adapter_.edit_code.value() == fd::action::kHome) return turn_to(0);
-      if (adapter_.edit_code.value() == fd::action::kEnd) return turn_to(last);
+      if (e.edit == fd::action::kHome) return turn_to(0);
+      if (e.edit == fd::action::kEnd) return turn_to(last);
       break;
     default:
       break;
@@ -144,16 +137,14 @@ bool Viewer::handle_key() {
 }
 
 void Viewer::message(std::string_view utf8) {
-  adapter_.lib_value.set(pc::cp437_from_utf8("Hilfe nicht möglich: " + std::string(utf8) + "."));
-  adapter_.tmerror();
+  screens_.error(pc::cp437_from_utf8("Hilfe nicht möglich: " + std::string(utf8) + "."));
 }
 
 void Viewer::restore() {
-  fd::Status status;
-  lib_.fdputscreen(status, saved_screen_);
-  lib_.fdshowscreen(status);
-  lib_.fdsetcolor(status, saved_colour_);
-  if (adapter_.session_owned == "J") lib_.fdend(status);
+  screens_.restore_screen(saved_screen_);
+  screens_.show_screen();
+  screens_.set_colour(saved_colour_);
+  if (screens_.started_session()) screens_.end_library();
 }
 
 }  // namespace help

@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "adapter/adapter.h"
+#include "adapter/help_block.h"
+#include "adapter/screens.h"
 #include "formlib/library.h"
 #include "help/file_cache.h"
 
@@ -43,9 +44,8 @@ class Viewer {
   void message(std::string_view utf8);
   void restore();
 
-  fd::FormLibrary& lib_;
   pc::Machine& m_;
-  adapter::Adapter adapter_;
+  adapter::Screens screens_;
   FileCache& files_;
   std::string library_name_;
   const HelpIndex* index_ = nullptr;

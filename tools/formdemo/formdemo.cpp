@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "adapter/adapter.h"
+#include "adapter/screens.h"
 #include "adapter/formdlg_module.h"
 #include "formlib/library.h"
 #include "formlib/mask_builder.h"
@@ -19,6 +19,7 @@ using namespace fd;
 using namespace adapter::key;
 
 constexpr std::array<std::string_view, 7> kFields = {"F010", "F020", "F030", "F040", "F051", "F052", "F053"};
+constexpr std::size_t kTextField = 0;  // the others are numbers, a check box and radio buttons
 
 std::vector<uint8_t> demo_mask() {
   MaskBuilder b(25, 80, 0x41, 0x70);
@@ -42,7 +43,7 @@ std::vector<uint8_t> demo_mask() {
 }
 
 // F2: the receiver chosen from a pop-up list, which then goes again.
-void choose_receiver(FormLibrary& lib, adapter::Adapter& a) {
+void choose_receiver(FormLibrary& lib, adapter::Screens& screens) {
   Status s;
   ScreenCopy screen;
   lib.fdgetscreen(s, screen);
@@ -54,9 +55,7 @@ void choose_receiver(FormLibrary& lib, adapter::Adapter& a) {
   const int chosen = static_cast<int>(result.value());
   if (!s.ok() || chosen < 1 || chosen > 3) return;
   // The radio buttons follow the list.
-  a.object_name.set(kFields[3 + static_cast<std::size_t>(chosen)]);
-  a.value_text.set("J");
-  a.tmshowvalue();
+  screens.show(kFields[3 + static_cast<std::size_t>(chosen)], "J");
 }
 
 }  // namespace
@@ -64,33 +63,30 @@ void choose_receiver(FormLibrary& lib, adapter::Adapter& a) {
 int run(pc::Machine& machine) {
   adapter::register_formdlg(machine.modules());
   FormLibrary lib(machine);
-  adapter::Adapter a(lib);
-  a.tmstart();
-  a.zone_number.set("01");
-  a.mask_name_in.set("formdemo");
-  a.position_in = Position("0101");
-  a.tmopenzone(demo_mask());
-  a.tmshowform();
+  adapter::Screens screens(lib);
+  screens.start();
+  screens.open(adapter::Zone(1), "formdemo", demo_mask(), Position("0101"));
+  screens.draw();
 
   std::size_t field = 0;
   for (;;) {
-    a.object_name.set(kFields[field]);
-    a.tmentry();
-    const int key = static_cast<int>(a.key_number.value());
+    const adapter::Ending e = screens.enter(kFields[field]);
+    const int key = e.key;
     if (key == kAltX || key == kAltF4) break;  // the key, or the button once released; closing the window
     if (key == kF2) {
-      choose_receiver(lib, a);
+      choose_receiver(lib, screens);
       continue;
     }
     if (key == kReleased) continue;  // the entry goes on where it was
     if (key == kMouse) {
-      // A press on a field edits it next, at the clicked place of a text;
-      // dragging across fields does not move the entry.
-      if (a.event_qualifier.value() == adapter::qualifier::kDrag) continue;
+      // A press on a field edits it next, at the clicked place when the
+      // entry was in the text field; dragging across fields does not move it.
+      if (e.qualifier == adapter::qualifier::kDrag) continue;
+      const bool from_text = field == kTextField;
       for (std::size_t i = 0; i < kFields.size(); ++i) {
-        if (a.hit_name == kFields[i]) {
+        if (e.hit == kFields[i]) {
           field = i;
-          if (a.object_type[0] == '1') a.saved_cursor_offset = a.cursor_offset;
+          if (from_text) screens.resume_at_click();
         }
       }
       continue;
@@ -98,8 +94,7 @@ int run(pc::Machine& machine) {
     if (key == kNone || key == kDown || key == kTab) field = (field + 1) % kFields.size();
     else if (key == kUp || key == kShiftTab) field = (field + kFields.size() - 1) % kFields.size();
   }
-  a.tmend();
-  return static_cast<int>(Digits<2>(a.status.view()).value());
+  return screens.end();
 }
 
 }  // namespace formdemo

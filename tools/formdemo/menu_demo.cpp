@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "adapter/adapter.h"
+#include "adapter/screens.h"
 #include "adapter/formdlg_module.h"
 #include "adapter/mask_library.h"
 #include "formlib/mask_builder.h"
@@ -95,31 +95,21 @@ int run_menus(pc::Machine& machine) {
 
   adapter::register_formdlg(machine.modules());
   fd::FormLibrary lib(machine);
-  adapter::Adapter a(lib);
-  a.mask_library_name.set(library.string());
-  a.tmstartlibrary();
-
-  a.zone_number.set("01");
-  a.mask_name_in.set("menudemo");
-  a.position_in = fd::Position("0101");
-  a.tmopenzone(bar_mask());
-  a.tmshowform();
+  adapter::Screens screens(lib);
+  screens.start_with_mask_library(library.string());
+  screens.open(adapter::Zone(1), "menudemo", bar_mask(), fd::Position("0101"));
+  screens.draw();
 
   for (;;) {
-    a.object_name.set("F010");
-    a.tmentry();
-    if (a.key_number.value() == adapter::key::kAltX) break;  // Alt+X, or "Beenden"
-    const bool key = a.key_number.value() >= adapter::key::kEsc && a.key_number.value() <= adapter::key::kLastDefined;
-    if (!key && a.hit_name[0] != '#') continue;
-    std::string shown = "Taste " + a.key_number.str();
-    if (a.hit_name[0] == '#') shown += "  (" + std::string(a.hit_name.trimmed()) + ")";
-    a.object_name.set("F020");
-    a.value_text.set(shown);
-    a.tmshowvalue();
-    a.hit_name.fill(' ');
+    const adapter::Ending e = screens.enter("F010");
+    if (e.key == adapter::key::kAltX) break;  // Alt+X, or "Beenden"
+    const bool key = e.key >= adapter::key::kEsc && e.key <= adapter::key::kLastDefined;
+    if (!key && e.hit[0] != '#') continue;
+    std::string shown = "Taste " + fd::Digits<2>(e.key).str();
+    if (e.hit[0] == '#') shown += "  (" + std::string(e.hit.trimmed()) + ")";
+    screens.show("F020", shown);
   }
-  a.tmend();
-  return static_cast<int>(fd::Digits<2>(a.status.view()).value());
+  return screens.end();
 }
 
 }  // namespace formdemo

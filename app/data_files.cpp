@@ -39,7 +39,7 @@ void refuse_non_file(pc::Machine& m, std::string_view name) {
 // Creates the file with `write` when it is missing or empty, then reads it with `read`.
 template <class Write, class Read>
 void prepare(pc::Machine& m, std::string_view name, Write write, Read read) {
-  if (fileExists(m.directory(), fd::Text<50>(name)) == "01") {
+  if (fileExists(m.directory(), fd::Text<50>(name)) == file_check::kEmptyOrMissing) {
     refuse_non_file(m, name);
     const FileResult created = write();
     if (!created.ok()) fail(m, pc::FileOperation::Write, name, created);
@@ -55,9 +55,9 @@ void prepare(pc::Machine& m, std::string_view name, Write write, Read read) {
 }  // namespace
 
 std::string_view fileExists(const std::filesystem::path& dir, const fd::Text<50>& name) {
-  if (name.trimmed().empty()) return "99";
+  if (name.trimmed().empty()) return file_check::kNoName;
   const auto size = pc::file_size(dir, name.trimmed());
-  return size.value_or(0) == 0 ? "01" : "00";
+  return size.value_or(0) == 0 ? file_check::kEmptyOrMissing : file_check::kPresent;
 }
 
 FileResult read_payees(pc::TextFile& file, BankConnectionTable& table) {
@@ -96,7 +96,7 @@ FileResult read_originator(pc::TextFile& file, Originator& memory) {
   if (rec.print_amount[0] != ' ') memory.print_amount = rec.print_amount;
   // Anything but two digits would let the copies loop of printing run on without end.
   const bool digits = rec.copies[0] >= '0' && rec.copies[0] <= '9' && rec.copies[1] >= '0' && rec.copies[1] <= '9';
-  if (digits && rec.copies != "00") memory.copies = rec.copies;
+  if (digits && Digits<2>(rec.copies.view()).value() != 0) memory.copies = rec.copies;
   return {};
 }
 
@@ -129,7 +129,7 @@ void prepare_originator(pc::Machine& m, Originator& memory) {
         Originator fresh;
         fresh.print_date.set(" ");
         fresh.print_amount.set(" ");
-        fresh.copies.set("00");
+        fresh.copies = Digits<2>(0);
         return write_originator(m.directory(), fresh);
       },
       [&](pc::TextFile& file) { return read_originator(file, memory); });

@@ -16,7 +16,12 @@ namespace app {
 inline constexpr std::string_view kPayeeFile = "BANKVERB.DAT";
 inline constexpr std::string_view kOriginatorFile = "BANKNAME.DAT";
 
-// "99" for a blank name, "01" for a file that is empty or missing, "00" otherwise.
+// What fileExists answers.
+namespace file_check {
+inline constexpr std::string_view kPresent = "00";
+inline constexpr std::string_view kEmptyOrMissing = "01";
+inline constexpr std::string_view kNoName = "99";
+}  // namespace file_check
 std::string_view fileExists(const std::filesystem::path& dir, const fd::Text<50>& name);
 
 // How a whole-file operation ended: the file status and, for a failure, the

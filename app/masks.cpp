@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "app/field_table.h"
+
 namespace app {
 namespace {
 
@@ -11,11 +13,6 @@ using fd::kBlankFrame;
 using fd::kSingleFrame;
 using fd::MaskBuilder;
 namespace num_flag = fd::num_flag;
-
-// Field name of field number nn: "F" nn "0".
-std::string field(int nn) {
-  return {'F', static_cast<char>('0' + nn / 10), static_cast<char>('0' + nn % 10), '0'};
-}
 
 // First column that centres `utf8` between columns first and last.
 int centred(std::string_view utf8, int first, int last) {
@@ -172,7 +169,7 @@ std::vector<uint8_t> ueber1() {
   m.colour(0x30);
   // Five columns of ten entries, 01 to 10 down the first column.
   for (int nn : payee_list_order())
-    m.text_field(3 + 2 * ((nn - 1) % 10), 6 + 15 * ((nn - 1) / 10), field(nn), 10);
+    m.text_field(3 + 2 * ((nn - 1) % 10), 6 + 15 * ((nn - 1) / 10), field_name(nn), 10);
   m.colour(0x70)
       .button(23, 61, "#ESC", " ESC : Zurück ")
       .button(23, 6, "#TAB", " TAB : Setzen ")

@@ -9,72 +9,49 @@ namespace {
 // Every flag but "N" shows as a ticked box.
 Text<1> shown_flag(const Text<1>& flag) { return Text<1>(flag == "N" ? "N" : "J"); }
 Text<1> toggled(const Text<1>& flag) { return Text<1>(flag == "J" ? "N" : "J"); }
-fd::ValueItem copies_item(const Text<2>& copies) { return number_item(Digits<2>(copies.view()).value()); }
+
+// The dialog's fields of the two print flags.
+constexpr int kPrintDateField = 3, kPrintAmountField = 4;
 
 }  // namespace
 
 void Ueber::originator_dialog() {
   const int remembered = current_;
-  Originator edit = originator_;
+  Originator edit = transfer_.originator;
   edit.print_date = shown_flag(edit.print_date);
   edit.print_amount = shown_flag(edit.print_amount);
+  const OriginatorFields& fields = originator_fields();
   screens_.select(kOriginatorZone);
-  screens_.put("F010", edit.name.view());
-  screens_.put("F020", edit.account.view());
-  screens_.put("F030", edit.print_date.view());
-  screens_.put("F040", edit.print_amount.view());
-  screens_.put("F050", copies_item(edit.copies).view());
-  screens_.reopen(kOriginatorZone, "ueber3");
+  put_all(fields, edit);
+  screens_.reopen(kOriginatorZone, fields.mask);
 
-  std::optional<FileResult> saved;
-  for (int nn = 1;;) {
-    const adapter::Ending e = enter_field(nn);
-    const fd::ValueItem& value = e.value;
-    switch (nn) {
-      case 1: edit.name.set(value.view()); break;
-      case 2: edit.account.set(value.view()); break;
-      case 3: edit.print_date.set(value.view().substr(0, 1)); break;
-      case 4: edit.print_amount.set(value.view().substr(0, 1)); break;
-      case 5: edit.copies = Digits<2>(integer_part(value, 2)); break;
-      default: break;
-    }
+  // Alt+F1 and Alt+F2 switch the print flags from any field, which then goes on in the flag's box.
+  auto switch_flag = [&](const adapter::Ending& e, int& nn) {
+    Text<1>* flag = nullptr;
     if (e.key == key::kAltF1) {
-      nn = 3;
-      edit.print_date = toggled(edit.print_date);
-      screens_.show("F030", edit.print_date.view());
+      nn = kPrintDateField;
+      flag = &edit.print_date;
     } else if (e.key == key::kAltF2) {
-      nn = 4;
-      edit.print_amount = toggled(edit.print_amount);
-      screens_.show("F040", edit.print_amount.view());
-    } else if (ends_program(e)) {
-      shut_down();
-    } else if (e.key == key::kF6) {
-      call_calculator(kOriginatorZone);
-    } else if (e.key == key::kF8) {
-      edit = Originator();
-      screens_.show("F010", "");
-      screens_.show("F020", "");
-      screens_.show("F030", "J");
-      screens_.show("F040", "J");
-      screens_.show("F050", number_item(1).view());
-      nn = 1;
-    } else if (e.key == key::kMouse) {
-      nn = clicked_field(e, nn, 29);
-    } else if (e.key == key::kTab) {
-      originator_ = edit;
-      saved = write_originator(m_.directory(), originator_);
-      break;
-    } else if (e.key == key::kEsc) {
-      break;
-    } else if (auto next = navigate(e, nn, 5)) {
-      nn = *next;
+      nn = kPrintAmountField;
+      flag = &edit.print_amount;
+    } else {
+      return false;
     }
+    *flag = toggled(*flag);
+    screens_.show(fields.name(nn), flag->view());
+    return true;
+  };
+  std::optional<FileResult> saved;
+  if (run_dialog(fields, kOriginatorZone, edit, Originator(), switch_flag)) {
+    transfer_.originator = edit;
+    saved = write_originator(m_.directory(), transfer_.originator);
   }
 
   screens_.close(kOriginatorZone);
   screens_.select(kTransferZone);
-  screens_.put("F010", originator_.name.view());
-  screens_.put("F020", originator_.account.view());
+  const TransferFields& transfer = transfer_fields();
+  for (int nn : {transfer_field::kOriginatorName, transfer_field::kOriginatorAccount})
+    screens_.put(transfer.name(nn), transfer.row(nn).value(transfer_).view());
   current_ = remembered;
   screens_.draw();
   if (saved && !saved->ok()) error_message(save_failure_text(kOriginatorFile, *saved));

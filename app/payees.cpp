@@ -9,6 +9,13 @@ namespace {
 
 constexpr uint8_t kHighlight = 0x0F;
 
+// The list's field of entry nn is "F" nn "0"; 0 for an object that is none of them.
+int entry_of(const adapter::Name& object) {
+  for (int nn = 1; nn <= kPayees; ++nn)
+    if (object == field_name(nn)) return nn;
+  return 0;
+}
+
 }  // namespace
 
 int Ueber::payee_list() {
@@ -37,15 +44,15 @@ int Ueber::payee_list() {
       } else if (e.hit == field_name(nn)) {
         if (e.qualifier != adapter::qualifier::kDrag) payee_dialog(nn);
       } else {
-        nn = clicked_field(e, nn, kPayees);
+        nn = clicked_field(e, nn, entry_of(e.hit));
       }
     } else if (e.key == key::kTab) {
       take_over(payees_[static_cast<std::size_t>(nn - 1)]);
-      return 10;
+      return transfer_field::kPurpose;
     } else if (e.key == key::kEsc) {
       screens_.close(kPayeeListZone);
       screens_.draw(kTransferZone);
-      return 6;
+      return transfer_field::kPayeeName;
     } else if (e.edit == fd::action::kLeft) {
       nn = nn < 11 ? nn + 40 : nn - 10;
     } else if (e.edit == fd::action::kRight) {
@@ -65,52 +72,18 @@ int Ueber::payee_list() {
 void Ueber::payee_dialog(int k) {
   BankConnection& entry = payees_[static_cast<std::size_t>(k - 1)];
   BankConnection edit = entry;
+  // F8 clears all but the entry's number.
+  BankConnection cleared;
+  cleared.number = edit.number;
+  const PayeeFields& fields = payee_fields();
   screens_.select(kPayeeDialogZone);
-  auto fill = [&](bool draw) {
-    const std::string_view values[] = {edit.designation.view(), edit.name.view(), edit.account.view(),
-                                       edit.bank_code.view(), edit.bank.view()};
-    for (int nn = 1; nn <= 5; ++nn) {
-      if (draw) screens_.show(field_name(nn), values[nn - 1]);
-      else screens_.put(field_name(nn), values[nn - 1]);
-    }
-  };
-  fill(false);
-  screens_.reopen(kPayeeDialogZone, "ueber2");
+  put_all(fields, edit);
+  screens_.reopen(kPayeeDialogZone, fields.mask);
   std::optional<FileResult> saved;
-  for (int nn = 1;;) {
-    const adapter::Ending e = enter_field(nn);
-    const std::string_view v = e.value.view();
-    switch (nn) {
-      case 1: edit.designation.set(v); break;
-      case 2: edit.name.set(v); break;
-      case 3: edit.account.set(v); break;
-      case 4: edit.bank_code.set(v); break;
-      case 5: edit.bank.set(v); break;
-      default: break;
-    }
-    if (ends_program(e)) shut_down();
-    if (e.key == key::kF6) {
-      call_calculator(kPayeeDialogZone);
-    } else if (e.key == key::kF8) {
-      edit.designation.fill(' ');
-      edit.name.fill(' ');
-      edit.account.fill(' ');
-      edit.bank_code.fill(' ');
-      edit.bank.fill(' ');
-      fill(true);
-      nn = 1;
-    } else if (e.key == key::kMouse) {
-      nn = clicked_field(e, nn, 29);
-    } else if (e.key == key::kTab) {
-      edit.number = Digits<2>(k);
-      entry = edit;
-      saved = write_payees(m_.directory(), payees_);
-      break;
-    } else if (e.key == key::kEsc) {
-      break;
-    } else if (auto next = navigate(e, nn, 5)) {
-      nn = *next;
-    }
+  if (run_dialog(fields, kPayeeDialogZone, edit, cleared, [](const adapter::Ending&, int&) { return false; })) {
+    edit.number = Digits<2>(k);
+    entry = edit;
+    saved = write_payees(m_.directory(), payees_);
   }
   screens_.close(kPayeeDialogZone);
   screens_.select(kPayeeListZone);

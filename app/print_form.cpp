@@ -1,5 +1,7 @@
 #include "app/print_form.h"
 
+#include "app/screen_fields.h"
+
 namespace app {
 namespace {
 
@@ -15,8 +17,6 @@ class LineBuilder {
  private:
   std::string line_ = std::string(kPrintWidth, ' ');
 };
-
-std::string at_column_1(std::string_view text) { return LineBuilder().put(1, text).done(); }
 
 }  // namespace
 
@@ -35,10 +35,10 @@ std::string amount_text(const Digits<8>& amount) {
   return out;
 }
 
+std::string century(const Digits<2>& year) { return year.value() < 80 ? "20" : "19"; }
+
 std::string date_text(const Digits<2>& day, const Digits<2>& month, const Digits<2>& year) {
-  const std::string_view century = year.value() < 80 ? "20" : "19";
-  return std::string(day.view()) + "." + std::string(month.view()) + "." + std::string(century) +
-         std::string(year.view());
+  return day.str() + "." + month.str() + "." + century(year) + year.str();
 }
 
 int form_count(const Originator& originator) {
@@ -46,19 +46,31 @@ int form_count(const Originator& originator) {
   return copies.value() < 1 ? 1 : static_cast<int>(copies.value());
 }
 
-std::vector<PrintLine> form_lines(const TransferForm& t, const Originator& o) {
+std::vector<PrintLine> form_lines(const TransferScreen& s) {
+  using When = PrintPlace::When;
+  const bool with_date = s.originator.print_date == "J", with_amount = s.originator.print_amount == "J";
+  auto printed = [&](When when) {
+    return when == When::always || (when == When::with_date && with_date) || (when == When::with_amount && with_amount);
+  };
   std::vector<PrintLine> lines;
-  const bool with_date = o.print_date == "J", with_amount = o.print_amount == "J";
-  if (with_date) lines.push_back({0, LineBuilder().put(28, date_text(t.day, t.month, t.year)).done()});
-  lines.push_back({3, at_column_1(t.payee_name.view())});
-  lines.push_back({2, LineBuilder().put(1, t.payee_account.view()).put(45, t.bank_code.view()).done()});
-  lines.push_back({2, at_column_1(t.bank.view())});
-  if (with_amount) lines.push_back({2, LineBuilder().put(43, "*").put(44, amount_text(t.amount)).done()});
-  lines.push_back({with_amount ? 2 : 4, at_column_1(t.purpose1.view())});
-  lines.push_back({2, at_column_1(t.purpose2.view())});
-  lines.push_back({2, at_column_1(o.name.view())});
-  lines.push_back({2, at_column_1(o.account.view())});
+  int last = 1;  // the line the paper stands at
+  for (int line = 1; line <= kFormLines; ++line) {
+    LineBuilder text;
+    bool used = false;
+    for (const TransferField& f : transfer_fields().rows) {
+      if (f.print.line != line || !printed(f.print.when)) continue;
+      text.put(f.print.column, f.text(s));
+      used = true;
+    }
+    if (!used) continue;
+    lines.push_back({line - last, text.done()});
+    last = line;
+  }
   return lines;
+}
+
+std::vector<PrintLine> form_lines(const TransferForm& transfer, const Originator& originator) {
+  return form_lines(TransferScreen{originator, transfer});
 }
 
 pc::FileStatus print_form(pc::Printer& printer, const std::vector<PrintLine>& lines) {

@@ -18,9 +18,10 @@ struct PrintLine {
   std::string text;  // without trailing spaces
 };
 
-// The lines of one form in their order, without the date line when the
-// print-date flag is not "J" and without the amount line when the
-// print-amount flag is not "J".
+// The lines of one form in their order, from where the transfer screen's
+// fields print: without the date line when the print-date flag is not "J"
+// and without the amount line when the print-amount flag is not "J".
+std::vector<PrintLine> form_lines(const TransferScreen& screen);
 std::vector<PrintLine> form_lines(const TransferForm& transfer, const Originator& originator);
 
 // The amount in 9 characters: leading zeros of the first five integer
@@ -29,6 +30,7 @@ std::string amount_text(const Digits<8>& amount);
 
 // "DD.MM.YYYY"; two-digit years 00 to 79 are 2000 to 2079, 80 to 99 are 1980 to 1999.
 std::string date_text(const Digits<2>& day, const Digits<2>& month, const Digits<2>& year);
+std::string century(const Digits<2>& year);
 
 // How many forms one print command gives: the copies, at least one.
 int form_count(const Originator& originator);

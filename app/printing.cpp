@@ -55,9 +55,9 @@ void Ueber::print() {
   screens_.show_screen();
   m_.show();
 
-  const std::vector<PrintLine> lines = form_lines(transfer_, originator_);
+  const std::vector<PrintLine> lines = form_lines(transfer_);
   pc::FileStatus st;
-  for (int copy = 0, copies = form_count(originator_); copy < copies && !st.failed(); ++copy)
+  for (int copy = 0, copies = form_count(transfer_.originator); copy < copies && !st.failed(); ++copy)
     st = print_form(printer, lines);
   const pc::FileStatus closed = printer.close();
   if (!st.failed()) st = closed;

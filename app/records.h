@@ -32,12 +32,19 @@ struct Originator {
   Text<10> account;
   Text<1> print_date{"J"};
   Text<1> print_amount{"J"};
-  Text<2> copies{"01"};
+  Text<2> copies = Digits<2>(1);
+};
+
+// What the transfer screen shows: the originator's name and account at the
+// top (the dialog's record too), the transfer below.
+struct TransferScreen {
+  Originator originator;
+  TransferForm form;
 };
 
 // One payee: a line of BANKVERB.DAT, 134 characters.
 struct BankConnection {
-  Text<2> number{"00"};
+  Text<2> number = Digits<2>(0);
   Text<10> designation;
   Text<52> name;
   Text<10> account;

@@ -8,7 +8,9 @@
 #include <string_view>
 
 #include "adapter/screens.h"
+#include "app/field_table.h"
 #include "app/records.h"
+#include "app/screen_fields.h"
 #include "formlib/library.h"
 
 namespace app {
@@ -30,8 +32,8 @@ class Ueber {
   // library's end (the program end goes through the platform).
   [[noreturn]] void run();
 
-  const TransferForm& transfer() const { return transfer_; }
-  const Originator& originator() const { return originator_; }
+  const TransferForm& transfer() const { return transfer_.form; }
+  const Originator& originator() const { return transfer_.originator; }
   const BankConnectionTable& payees() const { return payees_; }
 
  private:
@@ -44,7 +46,6 @@ class Ueber {
   [[noreturn]] void shut_down();
 
   // The transfer screen (transfer.cpp).
-  void store_transfer_field(int field, const fd::ValueItem& value);
   void clear_transfer();
   void take_over(const BankConnection& entry);
 
@@ -64,15 +65,32 @@ class Ueber {
 
   // Shared by the screens.
   void open_window(Zone zone, std::string_view mask, std::string_view position);
-  // Entry on field `nn` of the current zone, keys typed ahead dropped first.
-  adapter::Ending enter_field(int nn);
+  // Entry on a field of the current zone, keys typed ahead dropped first.
+  adapter::Ending enter_field(std::string_view field);
   static bool ends_program(const adapter::Ending& e) { return e.key == key::kAltX || e.key == key::kAltF4; }
-  // Field navigation on fields 01 to `last`: the new field, or nullopt when
+  // Field navigation on fields 1 to `last`: the new field, or nullopt when
   // the key is no navigation key.
   static std::optional<int> navigate(const adapter::Ending& e, int nn, int last);
-  // The mouse rule: the clicked field (01 to `highest` by the number in its
-  // name), or nn when the entry goes on in the same field.
-  int clicked_field(const adapter::Ending& e, int nn, int highest);
+  // The mouse rule: a click beside every object or into field nn goes on in
+  // nn where it was clicked; a click into field `clicked` (0: none of the
+  // screen's fields) moves there.
+  int clicked_field(const adapter::Ending& e, int nn, int clicked);
+  // A dialog over the fields of its table, entry from its first field, each
+  // value stored into `edit`: F8 makes it `cleared`, F6 calls the
+  // calculator, clicks and the cursor keys move, Tab (true) or Esc (false)
+  // end it. `own_key(e, nn)` acts on the dialog's own keys first and answers
+  // whether it took the key.
+  template <class Record, class OwnKey>
+  bool run_dialog(const FieldTable<Record>& fields, Zone zone, Record& edit, const Record& cleared,
+                  OwnKey own_key);
+  template <class Record, class Row>
+  void put_all(const FieldTable<Record, Row>& fields, const Record& record) {
+    for (const Row& f : fields.rows) screens_.put(f.name, f.value(record).view());
+  }
+  template <class Record, class Row>
+  void show_all(const FieldTable<Record, Row>& fields, const Record& record) {
+    for (const Row& f : fields.rows) screens_.show(f.name, f.value(record).view());
+  }
   void call_calculator(Zone zone);
   // Shows `text` (UTF-8) in the message line until a key is pressed.
   void error_message(std::string_view utf8);
@@ -80,20 +98,35 @@ class Ueber {
   pc::Machine& m_;
   adapter::Screens screens_;
 
-  TransferForm transfer_;
-  Originator originator_;
+  TransferScreen transfer_;
   BankConnectionTable payees_{};
-  int current_ = 6;  // current field of the transfer screen
+  int current_ = transfer_field::kPayeeName;  // current field of the transfer screen
 };
 
-// Field name of field number nn: "F" nn "0".
-std::string field_name(int nn);
-
-// Value items for the numeric fields: sign and 18 integer digits, then the
-// decimals. Reading gives the integer part's last digits (sign dropped) and
-// the first decimals.
-fd::ValueItem number_item(int64_t integer, std::string_view decimals = "");
-int64_t integer_part(const fd::ValueItem& item, int digits);
-std::string decimal_part(const fd::ValueItem& item, int digits);
+template <class Record, class OwnKey>
+bool Ueber::run_dialog(const FieldTable<Record>& fields, Zone zone, Record& edit, const Record& cleared,
+                       OwnKey own_key) {
+  for (int nn = 1;;) {
+    const adapter::Ending e = enter_field(fields.name(nn));
+    fields.store(nn, edit, e.value);
+    if (own_key(e, nn)) continue;
+    if (ends_program(e)) shut_down();
+    if (e.key == key::kF6) {
+      call_calculator(zone);
+    } else if (e.key == key::kF8) {
+      edit = cleared;
+      show_all(fields, edit);
+      nn = 1;
+    } else if (e.key == key::kMouse) {
+      nn = clicked_field(e, nn, fields.number_of(e.hit.view()));
+    } else if (e.key == key::kTab) {
+      return true;
+    } else if (e.key == key::kEsc) {
+      return false;
+    } else if (auto next = navigate(e, nn, fields.count())) {
+      nn = *next;
+    }
+  }
+}
 
 }  // namespace app

@@ -19,7 +19,7 @@ DrawResult draw_and_wait(pc::Machine& machine, std::span<const uint8_t> mask, st
   fd::Position at(position);
   lib.fdshowform(status, at, buffer);
   DrawResult result{status.str(), at.str()};
-  if (status == "04") lib.fdshowform(status, at, buffer);
+  if (status == fd::Status::kWindowMisfit) lib.fdshowform(status, at, buffer);
 
   // A key or a newly pressed mouse button ends the wait; moving does not.
   uint8_t held = machine.mouse().buttons();

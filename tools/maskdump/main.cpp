@@ -11,6 +11,7 @@
 #include "adapter/message_mask.h"
 #include "app/masks.h"
 #include "calc/masks.h"
+#include "formlib/items.h"
 #include "platform/command_line.h"
 #include "platform/front_end/front_end.h"
 #include "tools/maskdump/draw.h"
@@ -84,12 +85,12 @@ int draw(const pc::Arguments& args, std::string_view name, std::string_view posi
       },
       "maskdump");
   if (code != 0) return code;
-  if (result.status == "04") {
+  if (result.status == fd::Status::kWindowMisfit) {
     std::cerr << "maskdump: the window does not fit at " << position << ", drawn at "
               << result.position << "\n";
     return 1;
   }
-  if (result.status != "00") {
+  if (result.status != fd::Status::kDone) {
     std::cerr << "maskdump: the library answered " << result.status << "\n";
     return 1;
   }

@@ -3,9 +3,11 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <bitset>
 #include <unordered_map>
 
 #include "platform/cp437.h"
+#include "platform/drawn_glyphs.h"
 
 namespace pc {
 
@@ -121,13 +123,12 @@ char32_t look_alike(char32_t u) {
   }
 }
 
-// Shapes for code page 437 and how many codes the font covered.
-std::optional<std::pair<std::array<Glyph, 256>, int>> map_font(std::span<const uint8_t> data,
-                                                               const std::array<Glyph, 256>& base) {
+}  // namespace
+
+std::optional<FontShapes> font_shapes(std::span<const uint8_t> data) {
   auto font = parse_psf(data);
   if (!font) return std::nullopt;
-  std::array<Glyph, 256> out = base;
-  int covered = 0;
+  FontShapes out;
   for (int code = 0; code < 256; ++code) {
     std::optional<uint32_t> g;
     if (!font->has_table) {
@@ -141,22 +142,23 @@ std::optional<std::pair<std::array<Glyph, 256>, int>> map_font(std::span<const u
       if (it != font->index.end() && it->second < font->count) g = it->second;
     }
     if (g) {
-      out[code] = glyph_at(*font, *g);
-      ++covered;
-    } else if (code == 0) {
-      out[code] = Glyph{};  // the PC shows code 0 blank
+      out.glyphs[code] = glyph_at(*font, *g);
+      out.has.set(code);
     }
   }
-  if (covered == 0) return std::nullopt;
-  return std::pair{out, covered};
+  if (out.has.none()) return std::nullopt;
+  return out;
 }
 
-}  // namespace
 
 std::optional<std::array<Glyph, 256>> glyphs_from_psf(std::span<const uint8_t> font, const std::array<Glyph, 256>& base) {
-  auto mapped = map_font(font, base);
-  if (!mapped) return std::nullopt;
-  return mapped->first;
+  auto shapes = font_shapes(font);
+  if (!shapes) return std::nullopt;
+  std::array<Glyph, 256> out = base;
+  for (int code = 0; code < 256; ++code)
+    if (shapes->has[code]) out[code] = shapes->glyphs[code];
+  if (!shapes->has[0]) out[0] = Glyph{};  // the PC shows code 0 blank
+  return out;
 }
 
 std::optional<std::vector<uint8_t>> read_font_file(const std::filesystem::path& path) {
@@ -181,6 +183,12 @@ std::optional<std::vector<uint8_t>> read_font_file(const std::filesystem::path& 
   return out;
 }
 
+std::optional<FontShapes> read_font_shapes(const std::filesystem::path& path) {
+  auto data = read_font_file(path);
+  if (!data) return std::nullopt;
+  return font_shapes(*data);
+}
+
 namespace {
 std::array<Glyph, 256> current_glyphs(const Display& display) {
   std::array<Glyph, 256> g;
@@ -198,69 +206,117 @@ bool load_console_font(Display& display, const std::filesystem::path& path) {
   return true;
 }
 
-bool load_console_font(Display& display) {
-  return search_console_fonts(display, {"/usr/share/consolefonts", "/usr/share/kbd/consolefonts", "/lib/kbd/consolefonts"});
+std::array<Glyph, 256> vga_glyphs(const std::function<std::optional<FontShapes>()>& next_font,
+                                  const std::array<Glyph, 256>& base, int* fonts_used) {
+  std::array<Glyph, 256> out = base;
+  std::bitset<256> own;
+  out[0] = Glyph{};  // the PC shows code 0 blank
+  own.set(0);
+  for (int code = 0; code < 256; ++code)
+    if (auto g = drawn_glyph(static_cast<uint8_t>(code))) {
+      out[code] = *g;
+      own.set(code);
+    }
+  // The blanks that the code page itself draws alike.
+  const auto blank_code = [](int code) { return code == 0x00 || code == 0x20 || code == 0xFF; };
+  std::optional<FontShapes> first;
+  int used = 0;
+  while (!own.all()) {
+    std::optional<FontShapes> font = next_font();
+    if (!font) break;
+    ++used;
+    // A shape is taken when no other code shows it: neither one taken
+    // before nor another code's of this font (a font that gives two codes
+    // one shape is right for one of them at most).
+    std::bitset<256> take;
+    for (int code = 0; code < 256; ++code) {
+      if (own[code] || !font->has[code]) continue;
+      const Glyph& g = font->glyphs[code];
+      if (blank_code(code)) {
+        take[code] = g == Glyph{};
+        continue;
+      }
+      bool alone = true;
+      for (int other = 0; other < 256 && alone; ++other) {
+        if (other == code) continue;
+        if (own[other]) alone = out[other] != g;
+        else if (font->has[other]) alone = font->glyphs[other] != g;
+      }
+      take[code] = alone;
+    }
+    for (int code = 0; code < 256; ++code)
+      if (take[code]) out[code] = font->glyphs[code];
+    own |= take;
+    if (!first) first = std::move(font);
+  }
+  // A code that no font gives a shape of its own: the first font's, if any.
+  if (first)
+    for (int code = 0; code < 256; ++code)
+      if (!own[code] && first->has[code]) out[code] = first->glyphs[code];
+  if (fonts_used) *fonts_used = used;
+  return out;
 }
 
-
-bool search_console_fonts(Display& display, const std::vector<std::filesystem::path>& dirs) {
+std::vector<std::filesystem::path> console_font_candidates(const std::vector<std::filesystem::path>& dirs) {
   // VGA faces first: they are the shapes the PC itself showed.
   static const char* const kPreferred[] = {"Uni2-VGA16.psf.gz", "Lat15-VGA16.psf.gz", "Uni1-VGA16.psf.gz",
                                            "default8x16.psfu.gz", "default8x16.psf.gz"};
-  std::vector<std::filesystem::path> candidates;
+  std::vector<std::filesystem::path> out;
   for (const auto& d : dirs)
-    for (const char* n : kPreferred) candidates.push_back(d / n);
+    for (const char* n : kPreferred) {
+      std::error_code ec;
+      if (std::filesystem::is_regular_file(d / n, ec)) out.push_back(d / n);
+    }
   for (const auto& d : dirs) {
     std::vector<std::filesystem::path> found;
     std::error_code ec;
     for (auto it = std::filesystem::directory_iterator(d, ec); !ec && it != std::filesystem::directory_iterator();
          it.increment(ec)) {
-      std::string name = it->path().filename().string();
-      if (name.find("16.psf") != std::string::npos || name.find("8x16") != std::string::npos)
-        found.push_back(it->path());
+      const std::string name = it->path().filename().string();
+      if (name.find("16.psf") == std::string::npos && name.find("8x16") == std::string::npos) continue;
+      if (std::find(out.begin(), out.end(), it->path()) == out.end()) found.push_back(it->path());
     }
-    // The same choice on every start, VGA faces before the others.
+    // The same order on every start, VGA faces before the others.
     std::sort(found.begin(), found.end());
     std::stable_partition(found.begin(), found.end(),
                           [](const auto& p) { return p.filename().string().find("-VGA16.") != std::string::npos; });
-    candidates.insert(candidates.end(), found.begin(), found.end());
+    out.insert(out.end(), found.begin(), found.end());
   }
-  // The font that covers most of the code page wins; earlier ones on a tie.
-  const std::array<Glyph, 256> base = current_glyphs(display);
-  std::optional<std::array<Glyph, 256>> best;
-  int best_covered = 0;
-  for (const auto& path : candidates) {
-    auto data = read_font_file(path);
-    if (!data) continue;
-    auto mapped = map_font(*data, base);
-    if (!mapped || mapped->second <= best_covered) continue;
-    best = mapped->first;
-    best_covered = mapped->second;
-    if (best_covered == 256) break;
+  return out;
+}
+
+bool load_vga_font(Display& display, const std::string& chosen, const std::vector<std::filesystem::path>& dirs,
+                   std::string& message) {
+  message.clear();
+  std::vector<std::filesystem::path> fonts = console_font_candidates(dirs);
+  if (!chosen.empty()) {
+    if (read_font_shapes(chosen)) {
+      fonts.insert(fonts.begin(), chosen);
+    } else {
+      message = "Die Schrift " + chosen + " ist nicht lesbar oder keine PSF-Schrift mit 8 x 16 Punkten; es gilt die "
+                "Schrift der Konsole.";
+    }
   }
-  if (!best) return false;
-  display.load_glyphs(*best);
+  std::size_t next = 0;
+  const auto next_font = [&]() -> std::optional<FontShapes> {
+    while (next < fonts.size())
+      if (auto shapes = read_font_shapes(fonts[next++])) return shapes;
+    return std::nullopt;
+  };
+  int used = 0;
+  const std::array<Glyph, 256> glyphs = vga_glyphs(next_font, current_glyphs(display), &used);
+  if (used == 0) {
+    if (!message.empty()) message += "\n";
+    message += "Keine Konsolenschrift mit 8 x 16 Punkten gefunden (Paket console-setup-linux).";
+    return false;
+  }
+  display.load_glyphs(glyphs);
   return true;
 }
 
-namespace {
-const std::vector<std::filesystem::path> kFontDirs = {"/usr/share/consolefonts", "/usr/share/kbd/consolefonts",
-                                                      "/lib/kbd/consolefonts"};
-}  // namespace
-
 bool load_vga_font(Display& display, const std::string& chosen, std::string& message) {
-  message.clear();
-  if (!chosen.empty()) {
-    if (load_console_font(display, chosen)) return true;
-    message = "Die Schrift " + chosen + " ist nicht lesbar oder keine PSF-Schrift mit 8 x 16 Punkten; es gilt die "
-              "Schrift der Konsole.";
-  }
-  for (const auto& dir : kFontDirs)
-    if (load_console_font(display, dir / "Uni2-VGA16.psf.gz")) return true;
-  if (search_console_fonts(display, kFontDirs)) return true;
-  if (!message.empty()) message += "\n";
-  message += "Keine Konsolenschrift mit 8 x 16 Punkten gefunden (Paket console-setup-linux).";
-  return false;
+  return load_vga_font(display, chosen, {"/usr/share/consolefonts", "/usr/share/kbd/consolefonts", "/lib/kbd/consolefonts"},
+                       message);
 }
 
 }  // namespace pc

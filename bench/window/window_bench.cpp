@@ -1,6 +1,7 @@
 // The mouse pointer's redraw after a move (cells and shapes it touches), a
 // full 720 x 400 frame of the window against a plain fill of as many
-// pixels, and how often a window waiting for a key wakes up.
+// pixels, how often a window waiting for a key wakes up, and the window's
+// shapes put together from the installed console fonts at its start.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 
 #include "formlib/library.h"
 #include "formlib/pointer.h"
+#include "platform/font.h"
 #include "platform/headless.h"
 #include "platform/picture/vga_picture.h"
 #include "platform/window/window_host.h"
@@ -70,6 +72,20 @@ void BM_PlainFill720x400(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlainFill720x400);
+
+// All 256 shapes of the window: the drawn ones and the fonts read until
+// every code has a shape of its own.
+void BM_VgaShapesFromTheConsoleFonts(benchmark::State& state) {
+  std::string said;
+  bool loaded = false;
+  for (auto _ : state) {
+    pc::Display d;
+    loaded = pc::load_vga_font(d, "", said);
+    benchmark::DoNotOptimize(d.glyph('A'));
+  }
+  if (!loaded) state.SkipWithError(said.c_str());
+}
+BENCHMARK(BM_VgaShapesFromTheConsoleFonts)->Unit(benchmark::kMillisecond);
 
 // Every cell drawn: what the window does when the shapes change.
 void BM_FullWindowFrame(benchmark::State& state) {

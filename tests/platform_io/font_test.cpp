@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <bit>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -14,10 +16,11 @@ namespace {
 using testing::TempDir;
 using Bytes = std::vector<uint8_t>;
 
-// Glyph g of a test font has every row set to 0x10 + g, so shapes tell where they came from.
-Glyph marked(int g) {
+// Glyph g of a test font has every row set to 0x10 + mark + g, so shapes
+// tell where they came from.
+Glyph marked(int g, int mark = 0) {
   Glyph s;
-  s.fill(static_cast<uint8_t>(0x10 + g));
+  s.fill(static_cast<uint8_t>(0x10 + mark + g));
   return s;
 }
 
@@ -26,7 +29,7 @@ void put32(Bytes& b, uint32_t v) {
 }
 
 // A PSF2 font: glyph i stands for the characters chars[i] (none: no table).
-Bytes psf2(const std::vector<std::u32string>& chars, uint32_t count, uint32_t height = 16) {
+Bytes psf2(const std::vector<std::u32string>& chars, uint32_t count, uint32_t height = 16, int mark = 0) {
   Bytes b = {0x72, 0xB5, 0x4A, 0x86};
   put32(b, 0);                    // version
   put32(b, 32);                   // header size
@@ -36,7 +39,7 @@ Bytes psf2(const std::vector<std::u32string>& chars, uint32_t count, uint32_t he
   put32(b, height);
   put32(b, 8);
   for (uint32_t g = 0; g < count; ++g)
-    for (uint32_t r = 0; r < height; ++r) b.push_back(marked(static_cast<int>(g))[0]);
+    for (uint32_t r = 0; r < height; ++r) b.push_back(marked(static_cast<int>(g), mark)[0]);
   for (const auto& cs : chars) {
     std::string utf8;
     for (char32_t c : cs) {
@@ -183,25 +186,121 @@ TEST(ConsoleFont, UnusableFilesLeaveTheDisplayAlone) {
   }
 }
 
-TEST(ConsoleFont, SearchTakesTheFontCoveringMostOfTheCodePage) {
+TEST(VgaFont, EachCodeComesFromTheFirstFontThatGivesItAShapeOfItsOwn) {
   TempDir dir;
   std::filesystem::create_directory(dir / "fonts");
-  auto put = [&](const std::string& name, const Bytes& b) { dir.write("fonts/" + name, std::string(b.begin(), b.end())); };
-  put("Lat15-VGA16.psf", psf2({U"A"}, 1));
-  put("Broken-VGA16.psf", Bytes(100, 0xFF));
-  put("Wide-8x16.psf", psf2({U"B", U"\u00C4"}, 2));
-  put("Other-VGA14.psf", psf2({U"C", U"D", U"E"}, 3, 14));  // 14 rows: of no use
+  auto put = [&](const std::string& name, const Bytes& b) { dir.write(name, std::string(b.begin(), b.end())); };
+  // The preferred face (read plain as well): A, one shape for both ↑ and ▲, and a ═ of its own.
+  put("fonts/Uni2-VGA16.psf.gz", psf2({U"A", U"\u2191\u25B2", U"\u2550"}, 3, 16, 0x00));
+  put("fonts/Broken-VGA16.psf", Bytes(100, 0xFF));
+  put("fonts/Other-VGA14.psf", psf2({U"B"}, 1, 14, 0x20));  // 14 rows: of no use
+  // Another face: B, ↑ and ▲ apart, and an A that comes too late.
+  put("fonts/Second-VGA16.psf", psf2({U"B", U"\u2191", U"\u25B2", U"A"}, 4, 16, 0x40));
+  put("chosen.psf", psf2({U"C"}, 1, 16, 0x80));
+  const std::vector<std::filesystem::path> dirs = {dir / "missing", dir / "fonts"};
+
   Display d;
-  const Glyph a = d.glyph('A');
-  ASSERT_TRUE(search_console_fonts(d, {dir / "missing", dir / "fonts"}));
-  EXPECT_EQ(d.glyph('B'), marked(0));
-  EXPECT_EQ(d.glyph(0x8E), marked(1));
-  EXPECT_EQ(d.glyph('A'), a);
+  const Glyph z = d.glyph('Z');
+  std::string said;
+  ASSERT_TRUE(load_vga_font(d, (dir / "chosen.psf").string(), dirs, said));
+  EXPECT_EQ(said, "");
+  EXPECT_EQ(d.glyph('C'), marked(0, 0x80));  // the chosen font first
+  EXPECT_EQ(d.glyph('A'), marked(0, 0x00));
+  EXPECT_EQ(d.glyph('B'), marked(0, 0x40));
+  EXPECT_EQ(d.glyph(0x18), marked(1, 0x40));  // ↑ and ▲ from the font that tells them apart
+  EXPECT_EQ(d.glyph(0x1E), marked(2, 0x40));
+  EXPECT_NE(d.glyph(0xCD), marked(2, 0x00));  // ═ is drawn, whatever a font says
+  EXPECT_EQ(d.glyph('Z'), z);                 // no font has it: the built-in pattern stays
+  EXPECT_EQ(d.glyph(0), Glyph{});
+
+  // A chosen font that is no font is said; the others stand in.
+  Display other;
+  ASSERT_TRUE(load_vga_font(other, (dir / "fonts/Broken-VGA16.psf").string(), dirs, said));
+  EXPECT_NE(said.find("Broken-VGA16.psf"), std::string::npos) << said;
+  EXPECT_EQ(other.glyph('A'), marked(0, 0x00));
 
   Display none;
-  uint64_t gen = none.glyph_generation();
-  EXPECT_FALSE(search_console_fonts(none, {dir / "missing", dir.path()}));
-  EXPECT_EQ(none.glyph_generation(), gen);  // the built-in pattern stays
+  const uint64_t gen = none.glyph_generation();
+  EXPECT_FALSE(load_vga_font(none, "", {dir / "missing", dir.path()}, said));
+  EXPECT_NE(said.find("Keine Konsolenschrift"), std::string::npos) << said;
+  EXPECT_EQ(none.glyph_generation(), gen);
+}
+
+// The arms of the line pieces, as Unicode names them.
+struct Arm {
+  const char* single;
+  const char* twin;  // double
+};
+constexpr Arm kUp{"│┤╡╛└┴├┼╞╧╘╪┘", "╢╣║╝╜╟╚╩╠╬╨╙╫"};
+constexpr Arm kDown{"│┤╡╕┐┬├┼╞╤╒╪┌", "╢╖╣║╗╟╔╦╠╬╥╓╫"};
+constexpr Arm kLeft{"┤╢╖╜┐┴┬─┼╨╥╫┘", "╡╕╣╗╝╛╩╦═╬╧╤╪"};
+constexpr Arm kRight{"└┴┬├─┼╟╨╥╙╓╫┌", "╞╚╔╩╦╠═╬╧╤╘╒╪"};
+
+int kind(const Arm& arm, uint8_t code) {
+  std::string ch;
+  append_utf8(ch, cp437_to_unicode(code));
+  if (std::string_view(arm.single).find(ch) != std::string_view::npos) return 1;
+  if (std::string_view(arm.twin).find(ch) != std::string_view::npos) return 2;
+  return 0;
+}
+
+// The pixels of row `r` (or column `c`) at the cell's edge, as a bit mask.
+unsigned row_bits(const Glyph& g, int r) { return g[r]; }
+unsigned column_bits(const Glyph& g, int c) {
+  unsigned bits = 0;
+  for (int r = 0; r < 16; ++r)
+    if (g[r] & (0x80 >> c)) bits |= 1u << r;
+  return bits;
+}
+
+TEST(VgaFont, TheWindowShowsEveryCodeAsTheCodePageDrawsIt) {
+  std::string said;
+  Display d;
+  if (!load_vga_font(d, "", said)) GTEST_SKIP() << said;
+  std::array<Glyph, 256> g;
+  for (int c = 0; c < 256; ++c) g[c] = d.glyph(static_cast<uint8_t>(c));
+
+  // Every code has a shape no other code has, but the three blanks.
+  const auto blank = [](int c) { return c == 0x00 || c == 0x20 || c == 0xFF; };
+  for (int a = 0; a < 256; ++a) {
+    if (blank(a)) {
+      EXPECT_EQ(g[a], Glyph{}) << std::hex << a;
+      continue;
+    }
+    for (int b = a + 1; b < 256; ++b) EXPECT_NE(g[a], g[b]) << std::hex << a << " and " << b << " look alike";
+  }
+
+  // Lines meet their neighbours': at the edges a single vertical line is
+  // pixel columns 3-4 and a double one 2-3 and 5-6; a single horizontal
+  // line pixel row 7, a double one rows 6 and 8.
+  constexpr unsigned kVertical[] = {0, 0x18, 0x36};
+  constexpr unsigned kHorizontal[] = {0, 1u << 7, (1u << 6) | (1u << 8)};
+  for (int c = 0xB3; c <= 0xDA; ++c) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c);
+    EXPECT_EQ(row_bits(g[c], 0), kVertical[kind(kUp, c)]);
+    EXPECT_EQ(row_bits(g[c], 15), kVertical[kind(kDown, c)]);
+    EXPECT_EQ(column_bits(g[c], 0), kHorizontal[kind(kLeft, c)]);
+    EXPECT_EQ(column_bits(g[c], 7), kHorizontal[kind(kRight, c)]);
+  }
+  // A double line is two lines with a gap between them.
+  for (int r = 0; r < 16; ++r) {
+    EXPECT_EQ(g[0xCD][r], r == 6 || r == 8 ? 0xFF : 0x00) << r;  // ═
+    EXPECT_EQ(g[0xBA][r], 0x36) << r;                            // ║
+  }
+
+  // Blocks: the halves of the cell, and shades of a quarter, a half and
+  // three quarters of it in every pair of rows.
+  for (int r = 0; r < 16; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(g[0xDB][r], 0xFF);
+    EXPECT_EQ(g[0xDC][r], r >= 8 ? 0xFF : 0x00);  // ▄
+    EXPECT_EQ(g[0xDF][r], r < 8 ? 0xFF : 0x00);   // ▀
+    EXPECT_EQ(g[0xDD][r], 0xF0);                  // ▌
+    EXPECT_EQ(g[0xDE][r], 0x0F);                  // ▐
+  }
+  for (auto [code, dots] : {std::pair{0xB0, 4}, {0xB1, 8}, {0xB2, 12}})
+    for (int r = 0; r < 16; r += 2)
+      EXPECT_EQ(std::popcount(g[code][r]) + std::popcount(g[code][r + 1]), dots) << std::hex << code << " " << r;
 }
 
 }  // namespace

@@ -120,7 +120,8 @@ class Window : public ::testing::Test {
 TEST_F(Window, TheTransferScreenLooksAsItsReference) {
   ScriptedWindow host;
   pc::Machine machine(host, dir, {});
-  ASSERT_TRUE(pc::load_console_font(machine.display(), kFont));
+  std::string said;
+  ASSERT_TRUE(pc::load_vga_font(machine.display(), "", said)) << said;
   host.script = {key_event(SDL_SCANCODE_TAB, SDLK_TAB), quit_event()};  // past the title; closing is Alt+F4
   EXPECT_EQ(run(machine, app::run_program), 0);
   expect_reference(host, "transfer_screen.png");
@@ -129,7 +130,8 @@ TEST_F(Window, TheTransferScreenLooksAsItsReference) {
 TEST_F(Window, AFocusedGraphicCheckBoxLooksAsItsReference) {
   ScriptedWindow host;
   pc::Machine machine(host, dir, {});
-  ASSERT_TRUE(pc::load_console_font(machine.display(), kFont));
+  std::string said;
+  ASSERT_TRUE(pc::load_vga_font(machine.display(), "", said)) << said;
   // Down to the check box "Dauerauftrag", then the window is closed.
   const SDL_Event down = key_event(SDL_SCANCODE_DOWN, SDLK_DOWN);
   host.script = {down, down, down, quit_event()};

@@ -98,6 +98,7 @@ void Adapter::show_entry(std::span<uint8_t> mask, const fd::Position& at, const 
   if (!make_current(mask, at, name)) return;
   if (highlight) lib_.fdsetcolor(status, kHighlight);
   lib_.fdshowfield(status, mask);
+  lib_.mark_current(highlight);
 }
 
 bool Adapter::open_pulldown(const MenuEntry& owner, std::vector<Pulldown>& open) {
@@ -168,6 +169,7 @@ void Adapter::run_menu(std::vector<MenuEntry>& titles, std::size_t title) {
     }
   };
   auto close_menu = [&](int flag) {
+    m_.display().set_highlight(std::nullopt);
     tmredraw();
     repeat_flag.set_value(flag);
   };

@@ -98,6 +98,9 @@ class Screens {
   void put(std::string_view field, std::string_view value);
   void show(std::string_view field, std::string_view value);
   void show(std::string_view field, std::string_view value, fd::Colour colour);
+  // The field shown last is the item a choice stands on (or no longer is):
+  // a front end keeps it in view and puts its cursor there.
+  void mark_highlighted(bool on) { lib_.mark_current(on); }
   fd::ValueItem get(std::string_view field);
 
   // Entry on a field of the current zone until a key or event ends it.

@@ -26,6 +26,7 @@ int Ueber::payee_list() {
     const fd::ValueItem value = screens_.get(field);
     if (highlighted) screens_.show(field, value.view(), kHighlight);
     else screens_.show(field, value.view());
+    screens_.mark_highlighted(highlighted);
   };
   for (;;) {
     draw_entry(true);

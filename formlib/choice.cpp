@@ -107,7 +107,11 @@ class Choice {
     if (shown_) text_cells(shown_, l_.normal);
     text_cells(s, l_.highlight);
     shown_ = s;
+    const pc::CellArea item{static_cast<uint8_t>(l_.row + s - 1), static_cast<uint8_t>(l_.col + 1), 1,
+                            static_cast<uint8_t>(std::max(l_.w, 1))};
+    lib_.machine().display().set_highlight(item);
   }
+  ~Choice() { lib_.machine().display().set_highlight(std::nullopt); }
 
   int previous(int s) const { return s > l_.first ? s - 1 : l_.n; }
   int next(int s) const { return s < l_.n ? s + 1 : l_.first; }

@@ -1,6 +1,8 @@
 // Drawing entries: whole masks, the rest of a mask, one object, colours,
 // the hidden drawing page and screen copies.
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "formlib/library.h"
 
@@ -21,7 +23,41 @@ bool FormLibrary::fit_window(Position& pos, int rows, int cols) const {
   return false;
 }
 
-void FormLibrary::draw_records(Status& status, std::span<const uint8_t> mask, std::size_t from, int row0, int col0) {
+namespace {
+
+// `area` grown to take in the cells from (row, col), both from 1, cut to the screen.
+void take_in(std::optional<pc::CellArea>& area, int row, int col, int rows, int cols) {
+  const int top = std::max(row - 1, 0), left = std::max(col - 1, 0);
+  const int bottom = std::min(row - 1 + rows, pc::kRows), right = std::min(col - 1 + cols, pc::kCols);
+  if (top >= bottom || left >= right) return;
+  int t = top, l = left, b = bottom, r = right;
+  if (area) {
+    t = std::min<int>(t, area->row);
+    l = std::min<int>(l, area->col);
+    b = std::max<int>(b, area->row + area->rows);
+    r = std::max<int>(r, area->col + area->cols);
+  }
+  area = pc::CellArea{static_cast<uint8_t>(t), static_cast<uint8_t>(l), static_cast<uint8_t>(b - t),
+                      static_cast<uint8_t>(r - l)};
+}
+
+}  // namespace
+
+void FormLibrary::mark_current(bool highlighted) {
+  std::optional<pc::CellArea> area;
+  if (highlighted && st_.current.valid) {
+    const Record& rec = st_.current.record;
+    const bool button = rec.kind == RecordKind::Button;
+    const int width = button ? static_cast<int>(rec.content_len) + 2
+                      : rec.kind == RecordKind::Check ? 3
+                                                      : static_cast<int>(std::max<std::size_t>(rec.content_len, 1));
+    take_in(area, st_.current.row, st_.current.col, button ? 3 : 1, width);
+  }
+  m_.display().set_highlight(area);
+}
+
+void FormLibrary::draw_records(Status& status, std::span<const uint8_t> mask, std::size_t from, int row0, int col0,
+                               std::optional<pc::CellArea>* buttons) {
   // One dispatch on the kind byte both decodes and draws: a mask is mostly
   // short records, so the dispatch is a good part of the cost.
   mask = mask_extent(mask);
@@ -55,8 +91,10 @@ void FormLibrary::draw_records(Status& status, std::span<const uint8_t> mask, st
           render_.draw_check(row0 + rec.row, col0 + rec.col, rec.check_kind, mask[rec.state_at] == kSelected);
         break;
       case RecordKind::Button:
-        if ((ok = decode_as<RecordKind::Button>(mask, pos, rec, false)))
+        if ((ok = decode_as<RecordKind::Button>(mask, pos, rec, false))) {
           render_.draw_button(rec, mask, row0 + rec.row, col0 + rec.col, false);
+          if (buttons) take_in(*buttons, row0 + rec.row, col0 + rec.col, 3, static_cast<int>(rec.content_len) + 2);
+        }
         break;
     }
     if (!ok) break;
@@ -88,7 +126,10 @@ void FormLibrary::fdshowform(Status& status, Position& window_position, MaskBuff
     render_.draw_box(row, col, h->rows, h->cols, h->frame, h->flags);
   }
   render_.set_colour(0x07);
-  draw_records(status, mask, kFirstRecord, row - 1, col - 1);
+  // A front end that shows part of the screen shows the form's buttons where nothing else leads.
+  std::optional<pc::CellArea> buttons;
+  draw_records(status, mask, kFirstRecord, row - 1, col - 1, &buttons);
+  m_.display().set_buttons(buttons);
   if (!st_.hidden) render_.show_page();
 
   st_.field_scan.position = kFirstRecord;
@@ -160,7 +201,7 @@ void FormLibrary::fdshowscreen(Status& status) {
 void FormLibrary::fdgetscreen(Status& status, ScreenCopy& screen) {
   if (!check_started(status)) return;
   status.set(Status::kDone);
-  if (st_.text_buffer) std::memcpy(screen.data(), m_.display().page(0).data(), screen.size());
+  if (st_.text_buffer) std::memcpy(screen.data(), std::as_const(m_.display()).page(0).data(), screen.size());
 }
 
 void FormLibrary::fdputscreen(Status& status, const ScreenCopy& screen) {

@@ -34,6 +34,9 @@ void show_graphic_cursor(FormLibrary& lib, const CursorPlace& place, int cell) {
   const uint8_t code = behind ? kBehindCode : kCursorCode;
   d.set_glyph(code, g);
   put_cell(lib, cell, code, r.attr_at(cell));
+  pc::TextCursor hint = *d.text_cursor();
+  hint.ch = code;
+  d.set_text_cursor(hint);
 }
 }  // namespace
 
@@ -46,29 +49,36 @@ void show_text_cursor(FormLibrary& lib, const CursorPlace& place) {
   int cell = place.cell();
   if (cell < 1 || cell > kScreenCells) return;
   LibraryState& st = lib.state();
+  pc::Display& d = lib.machine().display();
+  Renderer& r = lib.render();
+  // Told to the front end, which may show the cursor its own way (a
+  // terminal's cursor on the cell, the cell drawn without the inversion).
+  pc::TextCursor hint;
+  hint.cell = {static_cast<uint8_t>((cell - 1) / pc::kCols), static_cast<uint8_t>((cell - 1) % pc::kCols)};
+  hint.overwrite = !place.behind() && place.text_field && lib.machine().keyboard().insert_toggle();
+  hint.drawn = st.direct_output;
+  hint.ch = hint.plain_ch = r.char_at(cell);
+  hint.plain_attr = st.graphics_in_use ? r.attr_at(cell) : st.colour;
+  hint.attr = st.graphics_in_use ? hint.plain_attr : inverted(st.colour);
+  d.set_text_cursor(hint);
   if (!st.direct_output) {
-    pc::Display& d = lib.machine().display();
-    d.set_cursor(st.active_page, {static_cast<uint8_t>((cell - 1) / pc::kCols),
-                                  static_cast<uint8_t>((cell - 1) % pc::kCols)});
-    lib.render().show_hw_cursor();
+    d.set_cursor(st.active_page, hint.cell);
+    r.show_hw_cursor();
     return;
   }
-  // The screen follows this cell where the terminal is too small to show all.
-  lib.machine().display().set_drawn_cursor(
-      pc::CursorPos{static_cast<uint8_t>((cell - 1) / pc::kCols), static_cast<uint8_t>((cell - 1) % pc::kCols)});
   if (st.graphics_in_use) return show_graphic_cursor(lib, place, cell);
-  put_cell(lib, cell, lib.render().char_at(cell), inverted(st.colour));
+  put_cell(lib, cell, hint.ch, hint.attr);
 }
 
 void remove_text_cursor(FormLibrary& lib, const CursorPlace& place) {
   int cell = place.cell();
   if (cell < 1 || cell > kScreenCells) return;
   LibraryState& st = lib.state();
+  lib.machine().display().set_text_cursor(std::nullopt);
   if (!st.direct_output) {
     lib.render().hide_hw_cursor();
     return;
   }
-  lib.machine().display().set_drawn_cursor(std::nullopt);
   if (st.graphics_in_use) {
     if (!st.entry.cursor_drawn) return;
     st.entry.cursor_drawn = false;

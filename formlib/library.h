@@ -90,6 +90,9 @@ class FormLibrary {
   void restore_shapes();
   // Loads one widget's three shapes into the work codes (graphic characters only).
   void load_work_codes(WidgetShape shape);
+  // Tells the display that the current object is the item a choice stands
+  // on (or no longer is), for a front end that follows it.
+  void mark_current(bool highlighted);
   // Loads the five widget groups into their codes.
   void load_widget_shapes();
   // With graphic characters: when another program reset the font, one beep,
@@ -107,7 +110,9 @@ class FormLibrary {
   // Stores "01" and answers false while the library is not started.
   bool check_started(Status& status) const;
   void save_and_load_shapes();
-  void draw_records(Status& status, std::span<const uint8_t> mask, std::size_t from, int row0, int col0);
+  // Draws the records from `from` on; `buttons` (if given) grows by the buttons drawn.
+  void draw_records(Status& status, std::span<const uint8_t> mask, std::size_t from, int row0, int col0,
+                    std::optional<pc::CellArea>* buttons = nullptr);
   std::optional<Record> current_record(std::span<const uint8_t> mask) const;
   enum class Scan { Taken, Ended, Bad };
   template <class Each, class Take>

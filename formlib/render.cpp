@@ -141,6 +141,7 @@ void Renderer::fill_run(int cell, int count, uint8_t ch, uint8_t attr) {
     return;
   }
   // Rows of windows and boxes are the bulk of a drawing.
+  display_.write_cells(0, first - 1, last - first + 1);
   fill_cells(page0_ + (first - 1) * 2, last - first + 1, static_cast<uint16_t>(ch | attr << 8));
 }
 
@@ -153,6 +154,7 @@ void Renderer::put_run(int cell, const uint8_t* ch, const uint8_t* at, uint8_t a
   const uint8_t* c = ch + (first - cell);
   const uint8_t* a = at ? at + (first - cell) : nullptr;
   if (!st_.direct_output) return put_run_through_bios(first, last, c, a, attr);
+  display_.write_cells(0, first - 1, last - first + 1);
   interleave(page0_ + (first - 1) * 2, c, a, attr, last - first + 1);
 }
 
@@ -219,6 +221,7 @@ void Renderer::draw_box(int row, int col, int height, int width, const FrameChar
     for (int r = row + 1; r < row + height - 1; ++r) {
       int start = cell_number(r, col);
       if (copy_rows && start >= 1 && start + width - 1 <= pc::kCells) {
+        display_.write_cells(0, start - 1, width);
         std::memcpy(page0_ + (start - 1) * 2, interior.data(), static_cast<std::size_t>(width) * 2);
       } else if (flags & box_flag::kFilled) {
         row_run(r, f[6], tl, ' ', colour, f[7], br);

@@ -23,7 +23,7 @@ inline int cell_number(int row, int col) { return (row - 1) * pc::kCols + col; }
 class Renderer {
  public:
   Renderer(pc::Machine& machine, LibraryState& state)
-      : m_(machine), st_(state), page0_(machine.display().page(0).data()) {}
+      : m_(machine), st_(state), display_(machine.display()), page0_(machine.display().page(0).data()) {}
 
   // The two line buffers every write goes through.
   std::array<uint8_t, kLineCells> chars{};
@@ -45,6 +45,7 @@ class Renderer {
   // behind it); direct output skips the run's clipping and copying.
   void write_cell(int cell, uint8_t ch, uint8_t attr) {
     if (st_.direct_output && cell >= 1 && cell <= pc::kCells) {
+      display_.write_cells(0, cell - 1, 1);
       page0_[(cell - 1) * 2] = ch;
       page0_[(cell - 1) * 2 + 1] = attr;
       return;
@@ -86,6 +87,7 @@ class Renderer {
   void put_cell(int cell, uint8_t ch, uint8_t attr) {
     if (cell < 1 || cell > pc::kCells) return;
     if (!st_.direct_output) return put_cell_through_bios(cell, ch, attr);
+    display_.write_cells(0, cell - 1, 1);
     page0_[(cell - 1) * 2] = ch;
     page0_[(cell - 1) * 2 + 1] = attr;
   }
@@ -103,7 +105,10 @@ class Renderer {
 
   pc::Machine& m_;
   LibraryState& st_;
-  uint8_t* page0_;  // the display buffer's page 0, fixed for the machine's life
+  pc::Display& display_;
+  // The display buffer's page 0, fixed for the machine's life; every write
+  // through it is noted in the display's damage record first.
+  uint8_t* page0_;
 };
 
 }  // namespace fd

@@ -40,6 +40,7 @@ void Display::set_cursor(int page, CursorPos pos) {
 void Display::write_char_attr(int page, uint8_t ch, uint8_t attr, int count) {
   if (!has_text_buffer() || page < 0 || page >= kPageCount) return;
   int cell = cursor_[page].row * kCols + cursor_[page].col;
+  note_damage(page, cell, count);
   for (int i = 0; i < count && cell + i < kCells; ++i) {
     pages_[page][(cell + i) * 2] = ch;
     pages_[page][(cell + i) * 2 + 1] = attr;
@@ -56,11 +57,36 @@ void Display::read_char_attr(int page, uint8_t& ch, uint8_t& attr) const {
   attr = pages_[page][cell * 2 + 1];
 }
 
-std::span<uint8_t, kPageBytes> Display::page(int p) { return pages_.at(p); }
+std::span<uint8_t, kPageBytes> Display::page(int p) {
+  note_damage(p, 0, kCells);
+  return pages_.at(p);
+}
+
+bool Display::Damage::any() const {
+  for (int r = 0; r < kRows; ++r)
+    if (lo[r] != hi[r]) return true;
+  return false;
+}
+
+Display::Damage Display::take_damage(int p) const {
+  Damage d = damage_.at(p);
+  damage_[p] = Damage{};
+  return d;
+}
 std::span<const uint8_t, kPageBytes> Display::page(int p) const { return pages_.at(p); }
 
 uint8_t Display::char_at(int page, int row, int col) const { return pages_.at(page)[(row * kCols + col) * 2]; }
 uint8_t Display::attr_at(int page, int row, int col) const { return pages_.at(page)[(row * kCols + col) * 2 + 1]; }
+
+std::optional<Focus> Display::focus() const {
+  auto at = [](CursorPos c) { return CellArea{c.row, c.col, 1, 1}; };
+  if (text_cursor_) return Focus{at(text_cursor_->cell), text_cursor_->cell, text_cursor_->overwrite};
+  const CursorPos hw = cursor(displayed_page_);
+  if (has_text_buffer() && !shape_.hidden() && hw.row < kRows && hw.col < kCols) return Focus{at(hw), hw, false};
+  if (highlight_) return Focus{*highlight_, CursorPos{highlight_->row, highlight_->col}, false};
+  if (buttons_) return Focus{*buttons_, std::nullopt, false};
+  return std::nullopt;
+}
 
 void Display::set_glyph(uint8_t code, const Glyph& g) {
   glyphs_[code] = g;

@@ -2,6 +2,7 @@
 // and the EGA/VGA character generator.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -36,6 +37,31 @@ struct CursorShape {
 
 using Glyph = std::array<uint8_t, 16>;  // 16 rows of 8 pixels, MSB leftmost
 
+// A rectangle of cells; row and column from 0.
+struct CellArea {
+  uint8_t row = 0, col = 0;
+  uint8_t rows = 1, cols = 1;
+  bool operator==(const CellArea&) const = default;
+};
+
+struct TextCursor {
+  CursorPos cell;
+  bool overwrite = false;
+  bool drawn = false;                      // into the page, not the hardware cursor
+  uint8_t ch = ' ', attr = 0;              // drawn: the cell with the cursor
+  uint8_t plain_ch = ' ', plain_attr = 0;  // drawn: the cell without it
+  bool operator==(const TextCursor&) const = default;
+};
+
+// Where the user's attention is: the cells to keep in view, and the cell a
+// terminal's cursor stands on (none: the cursor is hidden).
+struct Focus {
+  CellArea area;
+  std::optional<CursorPos> cursor;
+  bool overwrite = false;
+  bool operator==(const Focus&) const = default;
+};
+
 class Display {
  public:
   Display();
@@ -55,10 +81,24 @@ class Display {
   CursorShape cursor_shape() const { return shape_; }
   void set_cursor_shape(CursorShape shape) { shape_ = shape; }
 
-  // The cell the library shows its own (inverted) text cursor in, if any:
-  // a front end that shows only part of the screen keeps it in view.
-  std::optional<CursorPos> drawn_cursor() const { return drawn_cursor_; }
-  void set_drawn_cursor(std::optional<CursorPos> cell) { drawn_cursor_ = cell; }
+  // Hints the library and the programs give a front end about where the
+  // user's attention is; the PC itself shows nothing of them. A terminal
+  // puts its own cursor there, and a view of part of the screen follows.
+  //
+  // The text cursor of a field being edited: its cell and whether typing
+  // overwrites there; drawn into the page (the inverted cell or a redefined
+  // character), also how the cell looks with it and without it.
+  std::optional<TextCursor> text_cursor() const { return text_cursor_; }
+  void set_text_cursor(std::optional<TextCursor> cursor) { text_cursor_ = cursor; }
+  // The item a choice stands on where nothing is edited (a list's entry).
+  std::optional<CellArea> highlight() const { return highlight_; }
+  void set_highlight(std::optional<CellArea> area) { highlight_ = area; }
+  // The buttons of the form drawn last.
+  std::optional<CellArea> buttons() const { return buttons_; }
+  void set_buttons(std::optional<CellArea> area) { buttons_ = area; }
+  // Of those, the one that counts: the text cursor, else the visible
+  // hardware cursor, else the highlighted item, else the buttons.
+  std::optional<Focus> focus() const;
 
   // true: attribute bit 7 blinks; false: bit 7 is a bright background.
   bool blink() const { return blink_; }
@@ -70,9 +110,28 @@ class Display {
   // BIOS "read character and attribute at cursor".
   void read_char_attr(int page, uint8_t& ch, uint8_t& attr) const;
 
-  // Direct access to the display buffer.
+  // Direct access to the display buffer. Writable access counts as a
+  // write of the whole page (see damage()); the form library's drawing
+  // marks what it writes instead (write_cells).
   std::span<uint8_t, kPageBytes> page(int p);
   std::span<const uint8_t, kPageBytes> page(int p) const;
+  // Cells `first` (from 0) to `first + count - 1` of a page are about to be
+  // written: the damage record notes them, the buffer is returned.
+  uint8_t* write_cells(int p, int first, int count) {
+    note_damage(p, first, count);
+    return pages_[p].data();
+  }
+
+  // What was written since a front end last took it: per row of a page the
+  // columns [lo, hi) (lo == hi: nothing). A front end takes it before it
+  // looks at the page and compares only those cells with what it shows.
+  struct Damage {
+    std::array<uint8_t, kRows> lo{}, hi{};
+    bool any() const;
+  };
+  // Hands the damage of page `p` over and starts a new record. Bookkeeping
+  // of the front end's view, not state of the PC: allowed on a const display.
+  Damage take_damage(int p) const;
 
   // Cell helpers on a page (row, col from 0).
   uint8_t char_at(int page, int row, int col) const;
@@ -95,13 +154,29 @@ class Display {
   int displayed_page_ = 0;
   std::array<CursorPos, kPageCount> cursor_{};
   CursorShape shape_{};
-  std::optional<CursorPos> drawn_cursor_;
+  std::optional<TextCursor> text_cursor_;
+  std::optional<CellArea> highlight_, buttons_;
   bool blink_ = true;
   std::array<std::array<uint8_t, kPageBytes>, kPageCount> pages_{};
   VideoAdapter adapter_ = VideoAdapter::Vga;
   std::array<Glyph, 256> glyphs_{};
   bool block0_selected_ = false;
   uint64_t glyph_generation_ = 0;
+  mutable std::array<Damage, kPageCount> damage_{};
+
+  void note_damage(int p, int first, int count) {
+    if (count <= 0 || first < 0 || first >= kCells) return;
+    int last = std::min(first + count, kCells) - 1;
+    Damage& d = damage_[p];
+    for (int row = first / kCols; row <= last / kCols; ++row) {
+      const int lo = row == first / kCols ? first % kCols : 0;
+      const int hi = row == last / kCols ? last % kCols + 1 : kCols;
+      uint8_t& l = d.lo[row];
+      uint8_t& h = d.hi[row];
+      if (l == h) l = static_cast<uint8_t>(lo), h = static_cast<uint8_t>(hi);
+      else l = std::min(l, static_cast<uint8_t>(lo)), h = std::max(h, static_cast<uint8_t>(hi));
+    }
+  }
 };
 
 }  // namespace pc

@@ -167,11 +167,13 @@ void BM_FullRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRepaint)->Arg(0)->Arg(1)->ArgName("checkered");
 
-// Typing letters into a field with the library's inverted cursor cell: the
-// letter's cell and the cursor cell moving on change, with every 52nd key the
-// cursor back at the field's start. Args: terminal rows and columns (a window
-// onto the screen below 80 x 25) and the field's width (10 fits any window,
-// 52 is wider than 40 columns, so the window moves with the cursor).
+// Typing letters into a field with the library's inverted cursor cell, as
+// the library writes them (each cell noted in the display's damage record,
+// the text cursor told to the front end): the letter's cell and the cursor
+// cell moving on change, with every 52nd key the cursor back at the field's
+// start. Args: terminal rows and columns (a window onto the screen below
+// 80 x 25) and the field's width (10 fits any window, 52 is wider than 40
+// columns, so the window moves with the cursor).
 void BM_TypedLetter(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0)), cols = static_cast<int>(state.range(1));
   const int width = static_cast<int>(state.range(2));
@@ -181,23 +183,31 @@ void BM_TypedLetter(benchmark::State& state) {
   d.set_cursor_shape({pc::CursorShape::kOffBit, 0});
   constexpr int kRow = 6, kCol = 21;
   constexpr uint8_t kField = 0x30, kCursor = 0x03;
-  auto cell = [&](int col) { return (kRow * pc::kCols + kCol + col) * 2; };
-  for (int i = 0; i < width; ++i) s.page()[cell(i)] = ' ', s.page()[cell(i) + 1] = kField;
+  auto put = [&](int col, uint8_t ch, uint8_t attr) {
+    uint8_t* p = d.write_cells(0, kRow * pc::kCols + kCol + col, 1) + (kRow * pc::kCols + kCol + col) * 2;
+    p[0] = ch;
+    p[1] = attr;
+  };
+  auto cursor_at = [&](int col) {
+    const uint8_t ch = d.char_at(0, kRow, kCol + col);
+    put(col, ch, kCursor);
+    d.set_text_cursor(pc::TextCursor{{kRow, static_cast<uint8_t>(kCol + col)}, false, true, ch, kCursor, ch, kField});
+  };
+  for (int i = 0; i < width; ++i) put(i, ' ', kField);
   int at = 0;
-  s.page()[cell(0) + 1] = kCursor;
-  d.set_drawn_cursor(pc::CursorPos{kRow, kCol});
+  cursor_at(0);
   s.present();
   std::size_t before = s.settle(), keys = 0;
   for (auto _ : state) {
-    s.page()[cell(at) + 1] = kField;
+    const uint8_t ch = d.char_at(0, kRow, kCol + at);
     if (at + 1 < width) {
-      s.page()[cell(at)] = static_cast<uint8_t>('a' + (keys % 26));
+      put(at, static_cast<uint8_t>('a' + (keys % 26)), kField);
       ++at;
     } else {
+      put(at, ch, kField);
       at = 0;
     }
-    s.page()[cell(at) + 1] = kCursor;
-    d.set_drawn_cursor(pc::CursorPos{kRow, static_cast<uint8_t>(kCol + at)});
+    cursor_at(at);
     s.present();
     ++keys;
   }
@@ -220,11 +230,11 @@ void BM_WindowMovesOneRow(benchmark::State& state) {
   for (int c = 0; c < pc::kCols; ++c) s.page()[(24 * pc::kCols + c) * 2] = 0xC4;  // a frame, no message
   pc::Display& d = s.machine.display();
   d.set_cursor_shape({pc::CursorShape::kOffBit, 0});
-  d.set_drawn_cursor(pc::CursorPos{0, 10});
+  d.set_text_cursor(pc::TextCursor{{0, 10}, false, false});
   s.present();
   std::size_t before = s.settle(), moves = 0;
   for (auto _ : state) {
-    d.set_drawn_cursor(pc::CursorPos{static_cast<uint8_t>(moves % 2 ? 0 : 24), 10});
+    d.set_text_cursor(pc::TextCursor{{static_cast<uint8_t>(moves % 2 ? 0 : 24), 10}, false, false});
     s.present();
     ++moves;
   }

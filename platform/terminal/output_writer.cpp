@@ -29,8 +29,11 @@ std::string repeat(const std::string& s, int n) {
   return out;
 }
 
-void keep_shorter(std::string& best, std::string candidate) {
-  if (candidate.size() < best.size()) best = std::move(candidate);
+std::size_t utf8_length(char32_t ch) { return ch < 0x80 ? 1 : ch < 0x800 ? 2 : ch < 0x10000 ? 3 : 4; }
+
+// A pen as an index: colours -1..15, three attributes.
+std::size_t pen_index(int fg, int bg, bool bold, bool rev, bool blink) {
+  return ((static_cast<std::size_t>(fg + 1) * 17 + static_cast<std::size_t>(bg + 1)) * 2 + bold) * 4 + rev * 2 + blink;
 }
 
 }  // namespace
@@ -44,6 +47,12 @@ OutputWriter::OutputWriter(const Caps& caps, ColorMode mode, std::function<void(
   skip_last_cell_ = caps_.am && !caps_.xenl && caps_.rmam.empty();
   // Only the usual spelling: the character itself (UTF-8 here), then CSI n-1 b.
   repeat_ = caps_.rep == "%p1%c\x1b[%p2%{1}%-%db";
+  reset_sgr_.resize(pen_index(15, 15, true, true, true) + 1);
+  if (!caps_.Ss.empty()) {
+    style_[static_cast<int>(CursorStyle::Default)] = caps_.Se.empty() ? param(caps_.Ss, 0) : caps_.Se;
+    style_[static_cast<int>(CursorStyle::Bar)] = param(caps_.Ss, 5);
+    style_[static_cast<int>(CursorStyle::Block)] = param(caps_.Ss, 1);
+  }
 }
 
 void OutputWriter::resize(int rows, int cols) {
@@ -52,7 +61,16 @@ void OutputWriter::resize(int rows, int cols) {
   std::size_t n = static_cast<std::size_t>(rows_) * cols_;
   shown_.assign(n, Look{kUnknown, 0, 0, 0});
   target_.assign(n, Look{U' ', kAny, kDefaultBg, 0});
-  dirty_.assign(static_cast<std::size_t>(rows_), 1);
+  dirty_lo_.assign(static_cast<std::size_t>(rows_), 0);
+  dirty_hi_.assign(static_cast<std::size_t>(rows_), static_cast<uint16_t>(cols_));
+  const std::size_t counts = static_cast<std::size_t>(std::max(rows_, cols_)) + 1;
+  cup_.reset(caps_.cup, n);
+  hpa_.reset(caps_.hpa, static_cast<std::size_t>(cols_));
+  vpa_.reset(caps_.vpa, static_cast<std::size_t>(rows_));
+  cuf_.reset(caps_.cuf, counts);
+  cub_.reset(caps_.cub, counts);
+  cuu_.reset(caps_.cuu, counts);
+  ech_.reset(caps_.ech, counts);
   clear_pending_ = true;
   cur_known_ = false;
 }
@@ -61,7 +79,19 @@ void OutputWriter::forget() {
   pen_known_ = false;
   cur_known_ = false;
   cursor_shown_ = -1;
+  style_shown_ = static_cast<int>(CursorStyle::Default);  // put back when the terminal was left
   clear_pending_ = true;
+}
+
+void OutputWriter::mark(int row, int lo, int hi) {
+  const std::size_t r = static_cast<std::size_t>(row);
+  if (dirty_lo_[r] == dirty_hi_[r]) {
+    dirty_lo_[r] = static_cast<uint16_t>(lo);
+    dirty_hi_[r] = static_cast<uint16_t>(hi);
+  } else {
+    dirty_lo_[r] = std::min(dirty_lo_[r], static_cast<uint16_t>(lo));
+    dirty_hi_[r] = std::max(dirty_hi_[r], static_cast<uint16_t>(hi));
+  }
 }
 
 void OutputWriter::clear() {
@@ -71,17 +101,17 @@ void OutputWriter::clear() {
 
 void OutputWriter::put(int row, int col, std::span<const TermCell> cells) {
   if (row < 0 || row >= rows_) return;
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    int c = col + static_cast<int>(i);
-    if (c >= 0 && c < cols_) target(row, c) = look_of(cells[i]);
-  }
-  dirty_[static_cast<std::size_t>(row)] = 1;
+  const int lo = std::max(col, 0), hi = std::min(col + static_cast<int>(cells.size()), cols_);
+  if (lo >= hi) return;
+  for (int c = lo; c < hi; ++c) target(row, c) = look_of(cells[static_cast<std::size_t>(c - col)]);
+  mark(row, lo, hi);
 }
 
-void OutputWriter::cursor(bool visible, int row, int col) {
+void OutputWriter::cursor(bool visible, int row, int col, CursorStyle style) {
   want_visible_ = visible && row >= 0 && row < rows_ && col >= 0 && col < cols_;
   want_row_ = row;
   want_col_ = col;
+  want_style_ = style;
 }
 
 OutputWriter::Look OutputWriter::look_of(const TermCell& cell) const {
@@ -95,8 +125,6 @@ OutputWriter::Look OutputWriter::look_of(const TermCell& cell) const {
 }
 
 OutputWriter::Look OutputWriter::look_with(char32_t ch, const Pen& pen) const {
-  TermCell cell;
-  cell.ch = ch;
   int fg = pen.fg < 0 ? kDefaultFg : pen.fg, bg = pen.bg < 0 ? kDefaultBg : pen.bg;
   if (pen.rev) std::swap(fg, bg);
   Look l{ch, static_cast<uint8_t>(fg), static_cast<uint8_t>(bg),
@@ -105,7 +133,7 @@ OutputWriter::Look OutputWriter::look_with(char32_t ch, const Pen& pen) const {
   return l;
 }
 
-const std::string& OutputWriter::colour_param(bool background, int colour) const {
+const std::string& OutputWriter::colour_param(bool background, int colour) {
   std::string& p = colour_params_[background][colour & 15];
   if (p.empty()) {
     p = param(background ? caps_.setab : caps_.setaf, colour & 15);
@@ -114,33 +142,65 @@ const std::string& OutputWriter::colour_param(bool background, int colour) const
   return p;
 }
 
-std::string OutputWriter::sgr(const Pen& to) const {
-  if (pen_known_ && to == pen_) return {};
-  if (ecma_sgr_) {
-    auto join = [](std::initializer_list<const std::string*> parts) {
-      std::string s = "\x1b[";
-      bool first = true;
-      for (const std::string* p : parts) {
-        if (!p || p->empty()) continue;
-        if (!first) s += ';';
-        s += *p;
-        first = false;
-      }
-      return s + "m";
-    };
-    static const std::string k0 = "0", k1 = "1", k22 = "22", k7 = "7", k27 = "27", k5 = "5", k25 = "25",
-                             k39 = "39", k49 = "49";
-    const std::string* fg = to.fg >= 0 ? &colour_param(false, to.fg) : nullptr;
-    const std::string* bg = to.bg >= 0 ? &colour_param(true, to.bg) : nullptr;
-    std::string reset = join({&k0, to.bold ? &k1 : nullptr, to.rev ? &k7 : nullptr, to.blink ? &k5 : nullptr, fg, bg});
-    if (!pen_known_) return reset;
-    const Pen& p = pen_;
-    std::string step = join({p.bold != to.bold ? (to.bold ? &k1 : &k22) : nullptr,
-                             p.rev != to.rev ? (to.rev ? &k7 : &k27) : nullptr,
-                             p.blink != to.blink ? (to.blink ? &k5 : &k25) : nullptr,
-                             p.fg != to.fg ? (fg ? fg : &k39) : nullptr, p.bg != to.bg ? (bg ? bg : &k49) : nullptr});
-    return step.size() < reset.size() ? step : reset;
+const std::string& OutputWriter::ecma_reset(const Pen& to) {
+  std::string& s = reset_sgr_[pen_index(to.fg, to.bg, to.bold, to.rev, to.blink)];
+  if (s.empty()) {
+    s = "\x1b[0";
+    if (to.bold) s += ";1";
+    if (to.rev) s += ";7";
+    if (to.blink) s += ";5";
+    if (to.fg >= 0) s += ';' + colour_param(false, to.fg);
+    if (to.bg >= 0) s += ';' + colour_param(true, to.bg);
+    s += 'm';
   }
+  return s;
+}
+
+// The parameters that change the pen from pen_ to `to`: their length, and
+// with `out` the sequence itself.
+std::size_t OutputWriter::ecma_step(const Pen& to, std::string* out) {
+  static const std::string k1 = "1", k22 = "22", k7 = "7", k27 = "27", k5 = "5", k25 = "25", k39 = "39", k49 = "49";
+  const Pen& p = pen_;
+  const std::string* parts[5];
+  int n = 0;
+  if (p.bold != to.bold) parts[n++] = to.bold ? &k1 : &k22;
+  if (p.rev != to.rev) parts[n++] = to.rev ? &k7 : &k27;
+  if (p.blink != to.blink) parts[n++] = to.blink ? &k5 : &k25;
+  if (p.fg != to.fg) parts[n++] = to.fg >= 0 ? &colour_param(false, to.fg) : &k39;
+  if (p.bg != to.bg) parts[n++] = to.bg >= 0 ? &colour_param(true, to.bg) : &k49;
+  std::size_t length = 3 + (n > 0 ? static_cast<std::size_t>(n - 1) : 0);
+  for (int i = 0; i < n; ++i) length += parts[i]->size();
+  if (out) {
+    *out += "\x1b[";
+    for (int i = 0; i < n; ++i) {
+      if (i) *out += ';';
+      *out += *parts[i];
+    }
+    *out += 'm';
+  }
+  return length;
+}
+
+std::size_t OutputWriter::sgr_length(const Pen& to) {
+  if (pen_known_ && to == pen_) return 0;
+  if (!ecma_sgr_) return other_sgr(to).size();
+  const std::size_t reset = ecma_reset(to).size();
+  if (!pen_known_) return reset;
+  return std::min(ecma_step(to, nullptr), reset);
+}
+
+void OutputWriter::append_sgr(const Pen& to) {
+  if (pen_known_ && to == pen_) return;
+  if (!ecma_sgr_) {
+    out_ += other_sgr(to);
+    return;
+  }
+  const std::string& reset = ecma_reset(to);
+  if (pen_known_ && ecma_step(to, nullptr) < reset.size()) ecma_step(to, &out_);
+  else out_ += reset;
+}
+
+std::string OutputWriter::other_sgr(const Pen& to) const {
   // Whatever the terminal's spelling: switching anything off is a reset.
   const Pen& p = pen_;
   bool reset = !pen_known_ || (p.bold && !to.bold) || (p.rev && !to.rev) || (p.blink && !to.blink) ||
@@ -155,66 +215,119 @@ std::string OutputWriter::sgr(const Pen& to) const {
   return s;
 }
 
-std::string OutputWriter::move(int row, int col) const {
-  if (cur_known_ && row == cur_row_ && col == cur_col_) return {};
-  std::string best = param(caps_.cup, row, col);
-  if (!cur_known_) return best;
-  // Along the row from `from` to `col`.
-  auto along = [&](int from) {
-    std::string b = best;
-    if (from == col) return std::string();
-    if (col < from) {
-      int n = from - col;
-      if (!caps_.cub1.empty() && n <= 4) keep_shorter(b, repeat(caps_.cub1, n));
-      if (!caps_.cub.empty()) keep_shorter(b, param(caps_.cub, n));
-    } else {
-      int n = col - from;
-      if (!caps_.cuf.empty()) keep_shorter(b, param(caps_.cuf, n));
-      if (!caps_.cuf1.empty() && n <= 2) keep_shorter(b, repeat(caps_.cuf1, n));
-      if (row == cur_row_ && n <= 4) {
-        // Writing the cells in between again, when the attributes at hand are theirs.
-        std::string text;
-        bool same = true;
-        for (int c = from; c < col && same; ++c) {
-          const Look& l = shown_[static_cast<std::size_t>(row) * cols_ + c];
-          same = l.ch != kUnknown && pen_known_ && l == look_with(l.ch, pen_);
-          pc::append_utf8(text, l.ch);
-        }
-        if (same) keep_shorter(b, text);
-      }
-    }
-    if (!caps_.hpa.empty()) keep_shorter(b, param(caps_.hpa, col));
-    if (!caps_.cr.empty()) {
-      if (col == 0) keep_shorter(b, caps_.cr);
-      else if (!caps_.cuf.empty()) keep_shorter(b, caps_.cr + param(caps_.cuf, col));
-    }
-    return b;
+const std::string& OutputWriter::one(Expanded& e, int a) {
+  if (a < 0 || static_cast<std::size_t>(a) >= e.text.size()) return scratch_ = param(*e.cap, a);
+  const std::size_t i = static_cast<std::size_t>(a);
+  if (!e.made[i]) {
+    e.text[i] = param(*e.cap, a);
+    e.made[i] = 1;
+  }
+  return e.text[i];
+}
+
+const std::string& OutputWriter::cup(int row, int col) {
+  const std::size_t i = static_cast<std::size_t>(row) * cols_ + col;
+  if (row < 0 || col < 0 || row >= rows_ || col >= cols_) return scratch_ = param(caps_.cup, row, col);
+  if (!cup_.made[i]) {
+    cup_.text[i] = param(caps_.cup, row, col);
+    cup_.made[i] = 1;
+  }
+  return cup_.text[i];
+}
+
+bool OutputWriter::along(Motion& m, int row, int from, int col) {
+  if (from == col) return true;
+  Motion best;
+  bool found = false;
+  auto consider = [&](const Motion& c) {
+    if (!found || c.length < best.length) best = c, found = true;
   };
-  if (row == cur_row_) return along(cur_col_);
+  auto with = [](const std::string& s, int times = 1) {
+    Motion c;
+    c.add(s, times);
+    return c;
+  };
+  if (col < from) {
+    const int n = from - col;
+    if (!caps_.cub1.empty() && n <= 4) consider(with(caps_.cub1, n));
+    if (!caps_.cub.empty()) consider(with(one(cub_, n)));
+  } else {
+    const int n = col - from;
+    if (!caps_.cuf.empty()) consider(with(one(cuf_, n)));
+    if (!caps_.cuf1.empty() && n <= 2) consider(with(caps_.cuf1, n));
+    if (row == cur_row_ && n <= 4) {
+      // Writing the cells in between again, when the attributes at hand are theirs.
+      Motion c;
+      bool same = pen_known_;
+      for (int x = from; x < col && same; ++x) {
+        const Look& l = shown(row, x);
+        same = l.ch != kUnknown && l == look_with(l.ch, pen_);
+        c.length += utf8_length(l.ch);
+      }
+      c.piece[c.count++] = {nullptr, 1, from, col};
+      if (same) consider(c);
+    }
+  }
+  if (!caps_.hpa.empty()) consider(with(one(hpa_, col)));
+  if (!caps_.cr.empty()) {
+    if (col == 0) {
+      consider(with(caps_.cr));
+    } else if (!caps_.cuf.empty()) {
+      Motion c = with(caps_.cr);
+      c.add(one(cuf_, col));
+      consider(c);
+    }
+  }
+  if (!found) return false;
+  for (int i = 0; i < best.count; ++i) m.piece[m.count++] = best.piece[i];
+  m.length += best.length;
+  return true;
+}
+
+OutputWriter::Motion OutputWriter::plan(int row, int col) {
+  Motion best;
+  if (cur_known_ && row == cur_row_ && col == cur_col_) return best;
+  best.add(cup(row, col));
+  if (!cur_known_) return best;
+  Motion m;
+  if (row == cur_row_) {
+    if (along(m, row, cur_col_, col) && m.length < best.length) best = m;
+    return best;
+  }
   // Up or down in the column first (a line feed only moves down: output
   // processing is off), then along the new row.
-  std::string vertical;
-  int n = row - cur_row_;
-  if (n > 0 && caps_.cud1 == "\n" && n <= 4) vertical = repeat(caps_.cud1, n);
-  else if (n < 0 && !caps_.cuu1.empty() && -n <= 4) vertical = repeat(caps_.cuu1, -n);
-  else if (n < 0 && !caps_.cuu.empty()) vertical = param(caps_.cuu, -n);
+  const int n = row - cur_row_;
+  if (n > 0 && caps_.cud1 == "\n" && n <= 4) m.add(caps_.cud1, n);
+  else if (n < 0 && !caps_.cuu1.empty() && -n <= 4) m.add(caps_.cuu1, -n);
+  else if (n < 0 && !caps_.cuu.empty()) m.add(one(cuu_, -n));
   if (!caps_.vpa.empty()) {
-    std::string vpa = param(caps_.vpa, row);
-    if (vertical.empty() || vpa.size() < vertical.size()) vertical = vpa;
+    const std::string& vpa = one(vpa_, row);
+    if (m.count == 0 || vpa.size() < m.length) m = Motion{}, m.add(vpa);
   }
-  if (!vertical.empty()) keep_shorter(best, vertical + along(cur_col_));
+  if (m.count > 0 && along(m, row, cur_col_, col) && m.length < best.length) best = m;
   return best;
 }
 
+void OutputWriter::append(const Motion& m, int row) {
+  for (int i = 0; i < m.count; ++i) {
+    const Motion::Piece& p = m.piece[i];
+    if (p.s) {
+      for (int k = 0; k < p.times; ++k) out_ += *p.s;
+    } else {
+      for (int c = p.from; c < p.to; ++c) pc::append_utf8(out_, shown(row, c).ch);
+    }
+  }
+}
+
 void OutputWriter::go(int row, int col) {
-  out_ += move(row, col);
+  append(plan(row, col), row);
   cur_row_ = row;
   cur_col_ = col;
   cur_known_ = true;
 }
 
 void OutputWriter::set_pen(const Pen& pen) {
-  out_ += sgr(pen);
+  append_sgr(pen);
   pen_ = pen;
   pen_known_ = true;
 }
@@ -242,9 +355,9 @@ void OutputWriter::put_char(int row, int col, const Look& t) {
       candidates[n++] = Pen{t.bg, pen_.bg, keep_bold, true, blink};
   }
   const Pen* best = &candidates[0];
-  std::size_t best_cost = sgr(*best).size();
+  std::size_t best_cost = sgr_length(*best);
   for (int i = 1; i < n; ++i) {
-    std::size_t cost = sgr(candidates[i]).size();
+    std::size_t cost = sgr_length(candidates[i]);
     if (cost < best_cost) best = &candidates[i], best_cost = cost;
   }
   go(row, col);
@@ -267,15 +380,16 @@ void OutputWriter::erase_or_write(int row, int& col) {
     }
     Pen pen{-1, t.bg == kDefaultBg ? -1 : t.bg, false, false, false};
     if (pen.bg >= 0) pen.fg = pen_known_ && pen_.fg >= 0 ? pen_.fg : 7;
-    std::string erase;
-    if (end == cols_ && !caps_.el.empty()) erase = caps_.el;
-    else if (changed >= 6 && !caps_.ech.empty()) erase = param(caps_.ech, end - col);
+    const std::string* erase = nullptr;
+    if (end == cols_ && !caps_.el.empty()) erase = &caps_.el;
+    else if (changed >= 6 && !caps_.ech.empty()) erase = &one(ech_, end - col);
     // Worth it when shorter than the blanks themselves (and, for ECH, the move past them).
-    std::size_t cost = move(row, col).size() + sgr(pen).size() + erase.size() + (end == cols_ ? 0 : 4);
-    if (!erase.empty() && cost < static_cast<std::size_t>(changed)) {
+    if (erase && !erase->empty() &&
+        plan(row, col).length + sgr_length(pen) + erase->size() + (end == cols_ ? 0 : 4) <
+            static_cast<std::size_t>(changed)) {
       go(row, col);
       set_pen(pen);
-      out_ += erase;
+      out_ += *erase;
       for (int c = col; c < end; ++c) shown(row, c) = t;
       col = end;
       return;
@@ -289,12 +403,13 @@ void OutputWriter::erase_or_write(int row, int& col) {
     while (end < cols_ && target(row, end) == t) ++end;
     if (skip_last_cell_ && row == rows_ - 1 && end == cols_) --end;
     while (end > col + 1 && shown(row, end - 1) == t) --end;  // what already shows needs no repeat
-    std::string glyph;
-    pc::append_utf8(glyph, t.ch);
-    std::string rep = "\x1b[" + std::to_string(end - col - 1) + "b";
-    if (end - col >= 3 && rep.size() < static_cast<std::size_t>(end - col - 1) * glyph.size()) {
+    const int times = end - col - 1;
+    const std::size_t rep_length = 3 + (times >= 100 ? 3 : times >= 10 ? 2 : 1);  // CSI n b
+    if (end - col >= 3 && rep_length < static_cast<std::size_t>(times)) {
       put_char(row, col, t);
-      out_ += rep;
+      out_ += "\x1b[";
+      out_ += std::to_string(times);
+      out_ += 'b';
       for (int c = col + 1; c < end; ++c) shown(row, c) = shown(row, col);
       if (end >= cols_) cur_known_ = false;
       else cur_col_ = end;
@@ -307,7 +422,9 @@ void OutputWriter::erase_or_write(int row, int& col) {
 }
 
 void OutputWriter::draw_row(int row) {
-  for (int c = 0; c < cols_;) {
+  const std::size_t r = static_cast<std::size_t>(row);
+  const int hi = dirty_hi_[r];
+  for (int c = dirty_lo_[r]; c < hi;) {
     if (shown(row, c) == target(row, c)) {
       ++c;
       continue;
@@ -324,8 +441,7 @@ void OutputWriter::scroll(int top, int bottom, int n) {
   if (clear_pending_ || n == 0 || height - k < 2 || caps_.csr.empty() || caps_.ind.empty() || caps_.ri.empty())
     return;
   out_ += param(caps_.csr, top, bottom - 1);
-  if (n > 0) out_ += param(caps_.cup, bottom - 1, 0) + repeat(caps_.ind, k);
-  else out_ += param(caps_.cup, top, 0) + repeat(caps_.ri, k);
+  out_ += n > 0 ? cup(bottom - 1, 0) + repeat(caps_.ind, k) : cup(top, 0) + repeat(caps_.ri, k);
   out_ += param(caps_.csr, 0, rows_ - 1);
   cur_known_ = false;  // setting the region homes the cursor on some terminals, not on others
   const auto row_at = [&](int r) { return shown_.begin() + static_cast<std::ptrdiff_t>(r) * cols_; };
@@ -333,7 +449,7 @@ void OutputWriter::scroll(int top, int bottom, int n) {
   else std::copy_backward(row_at(top), row_at(bottom - k), row_at(bottom));
   const int fresh = n > 0 ? bottom - k : top;  // the rows that came in show nothing known
   std::fill(row_at(fresh), row_at(fresh + k), Look{kUnknown, 0, 0, 0});
-  for (int r = fresh; r < fresh + k; ++r) dirty_[static_cast<std::size_t>(r)] = 1;
+  for (int r = fresh; r < fresh + k; ++r) mark(r, 0, cols_);
 }
 
 void OutputWriter::flush() {
@@ -353,7 +469,7 @@ void OutputWriter::flush() {
     }
     out_ += caps_.clear;
     std::fill(shown_.begin(), shown_.end(), Look{U' ', kAny, fill, 0});
-    std::fill(dirty_.begin(), dirty_.end(), 1);
+    for (int r = 0; r < rows_; ++r) mark(r, 0, cols_);
     cur_row_ = cur_col_ = 0;
     cur_known_ = true;
     clear_pending_ = false;
@@ -362,16 +478,22 @@ void OutputWriter::flush() {
     out_ += caps_.civis;
     cursor_shown_ = 0;
   }
-  for (int r = 0; r < rows_; ++r)
-    if (dirty_[static_cast<std::size_t>(r)]) {
-      draw_row(r);
-      dirty_[static_cast<std::size_t>(r)] = 0;
-    }
+  for (int r = 0; r < rows_; ++r) {
+    const std::size_t i = static_cast<std::size_t>(r);
+    if (dirty_lo_[i] == dirty_hi_[i]) continue;
+    draw_row(r);
+    dirty_lo_[i] = dirty_hi_[i] = 0;
+  }
   if (want_visible_) {
     go(want_row_, want_col_);
     if (cursor_shown_ != 1) {
       out_ += caps_.cnorm;
       cursor_shown_ = 1;
+    }
+    const int style = static_cast<int>(want_style_);
+    if (style != style_shown_) {
+      out_ += style_[style];
+      style_shown_ = style;
     }
   }
   if (bell_) {

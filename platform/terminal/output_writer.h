@@ -1,7 +1,8 @@
 // The terminal's output: knows what the terminal shows (cells, attributes,
 // cursor, attribute state) and sends the shortest bytes it finds that turn
-// it into the new picture, only for rows that were touched, in one write per
-// update. Capabilities come from terminfo; no reset at the end of an update.
+// it into the new picture, only for the cells that were put, in one write
+// per update. Capabilities come from terminfo, each parameterised one
+// expanded once per value and kept; no reset at the end of an update.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +29,7 @@ class OutputWriter : public Surface {
 
   void clear() override;
   void put(int row, int col, std::span<const TermCell> cells) override;
-  void cursor(bool visible, int row, int col) override;
+  void cursor(bool visible, int row, int col, CursorStyle style) override;
   void flush() override;
   void scroll(int top, int bottom, int n) override;
 
@@ -51,18 +52,58 @@ class OutputWriter : public Surface {
     bool bold = false, rev = false, blink = false;
     bool operator==(const Pen&) const = default;
   };
+  // Up to three strings, each sent some times, or cells written again: one
+  // way of moving the cursor, and its length.
+  struct Motion {
+    struct Piece {
+      const std::string* s = nullptr;  // null: the cells [from, to) of the row written again
+      int times = 1, from = 0, to = 0;
+    };
+    Piece piece[3];
+    int count = 0;
+    std::size_t length = 0;
+    void add(const std::string& s, int times = 1) {
+      piece[count++] = {&s, times, 0, 0};
+      length += s.size() * static_cast<std::size_t>(times);
+    }
+  };
+  // A parameterised capability expanded once for each parameter value.
+  struct Expanded {
+    const std::string* cap = nullptr;
+    std::vector<std::string> text;
+    std::vector<uint8_t> made;
+    void reset(const std::string& c, std::size_t values) {
+      cap = &c;
+      text.assign(values, {});
+      made.assign(values, 0);
+    }
+  };
 
   Look look_of(const TermCell& cell) const;
   Look look_with(char32_t ch, const Pen& pen) const;
-  std::string sgr(const Pen& to) const;
-  std::string move(int row, int col) const;
-  const std::string& colour_param(bool background, int colour) const;
+  // The length of the shortest attribute change to `to`, and the change itself.
+  std::size_t sgr_length(const Pen& to);
+  void append_sgr(const Pen& to);
+  std::size_t ecma_step(const Pen& to, std::string* out);
+  const std::string& ecma_reset(const Pen& to);
+  std::string other_sgr(const Pen& to) const;
+  // Expanded capabilities: cursor address, column, row, n right, n left, n up, erase n.
+  const std::string& one(Expanded& e, int a);
+  const std::string& cup(int row, int col);
+  // The shortest motion from the cursor to (row, col).
+  Motion plan(int row, int col);
+  // Adds to `m` the shortest way along `row` from column `from` to `col`; false: none but the address.
+  bool along(Motion& m, int row, int from, int col);
+  void append(const Motion& m, int row);
+  // Moves the cursor to (row, col).
+  void go(int row, int col);
+  const std::string& colour_param(bool background, int colour);
   void draw_row(int row);
   // Draws the changed cell at `col` (and a run after it where that is shorter); moves `col` on.
   void erase_or_write(int row, int& col);
   void put_char(int row, int col, const Look& look);
-  void go(int row, int col);
   void set_pen(const Pen& pen);
+  void mark(int row, int lo, int hi);
   Look& shown(int r, int c) { return shown_[static_cast<std::size_t>(r) * cols_ + c]; }
   Look& target(int r, int c) { return target_[static_cast<std::size_t>(r) * cols_ + c]; }
 
@@ -74,18 +115,25 @@ class OutputWriter : public Surface {
   bool repeat_ = false;          // the ECMA-48 repeat of the last character (REP) works
   int rows_ = 0, cols_ = 0;
   std::vector<Look> shown_, target_;
-  std::vector<uint8_t> dirty_;
+  // Per row the columns [lo, hi) put since the last update (lo == hi: none).
+  std::vector<uint16_t> dirty_lo_, dirty_hi_;
   bool clear_pending_ = true;
   Pen pen_;
   bool pen_known_ = false;
   int cur_row_ = 0, cur_col_ = 0;
   bool cur_known_ = false;
   int cursor_shown_ = -1;  // unknown
+  int style_shown_ = -1;   // CursorStyle sent last; unknown
   bool want_visible_ = false;
   int want_row_ = 0, want_col_ = 0;
+  CursorStyle want_style_ = CursorStyle::Default;
   bool bell_ = false;
   std::string out_;
-  mutable std::string colour_params_[2][16];  // SGR parameters of each colour, made when first used
+  std::string colour_params_[2][16];  // SGR parameters of each colour, made when first used
+  std::vector<std::string> reset_sgr_;  // per pen: the change to it from a reset, made when first used
+  Expanded cup_, hpa_, vpa_, cuf_, cub_, cuu_, ech_;
+  std::string scratch_;
+  std::string style_[3];  // the cursor styles' sequences
 };
 
 }  // namespace term

@@ -65,14 +65,18 @@ void map_row(std::span<const uint8_t, pc::kPageBytes> page, int row, int col, bo
 Frame frame_of(const pc::Display& display, ColorMode mode) {
   Frame f(pc::kRows, pc::kCols);
   int page = display.displayed_page();
-  if (display.has_text_buffer())
-    for (int r = 0; r < pc::kRows; ++r)
-      map_row(display.page(page), r, 0, display.blink(), mode, std::span(&f.at(r, 0), pc::kCols));
-  pc::CursorPos pos = display.cursor(page);
-  f.cursor_visible = display.has_text_buffer() && !display.cursor_shape().hidden() && pos.row < pc::kRows &&
-                     pos.col < pc::kCols;
-  f.cursor_row = pos.row;
-  f.cursor_col = pos.col;
+  if (!display.has_text_buffer()) return f;
+  for (int r = 0; r < pc::kRows; ++r)
+    map_row(display.page(page), r, 0, display.blink(), mode, std::span(&f.at(r, 0), pc::kCols));
+  if (auto t = display.text_cursor(); t && t->drawn && t->cell.row < pc::kRows && t->cell.col < pc::kCols &&
+                                       display.char_at(page, t->cell.row, t->cell.col) == t->ch &&
+                                       display.attr_at(page, t->cell.row, t->cell.col) == t->attr)
+    f.at(t->cell.row, t->cell.col) = map_cell(t->plain_ch, t->plain_attr, display.blink(), mode);
+  if (auto focus = display.focus(); focus && focus->cursor) {
+    f.cursor_visible = true;
+    f.cursor_row = focus->cursor->row;
+    f.cursor_col = focus->cursor->col;
+  }
   return f;
 }
 
@@ -106,23 +110,26 @@ Frame too_small_frame(int rows, int cols) {
 
 namespace {
 
-// The origin of a span of `span` cells out of `total` that keeps `pos` and
-// `margin` cells either side of it in view, moved as little as possible;
-// `jump`: a move leaves three quarters of the span ahead of `pos` in the
+// The origin of a span of `span` cells out of `total` that keeps the cells
+// [first, last] and `margin` cells either side in view (the start of them
+// where they do not fit), moved as little as possible; `jump`: a move
+// leaves three quarters of the span ahead of a single cell in the
 // direction it went, so that typing along a line moves the window seldom.
-int follow_axis(int origin, int span, int total, std::optional<int> pos, int margin, bool jump) {
+int follow_axis(int origin, int span, int total, std::optional<std::pair<int, int>> range, int margin, bool jump) {
   if (span >= total) return 0;
-  if (pos) {
-    int lo = std::max(*pos - margin, 0), hi = std::min(*pos + margin, total - 1);
-    if (lo < origin) origin = jump ? *pos - span * 3 / 4 : lo;
-    else if (hi > origin + span - 1) origin = jump ? *pos - span / 4 : hi - span + 1;
+  if (range) {
+    const auto [first, last] = *range;
+    int lo = std::max(first - margin, 0), hi = std::min(last + margin, total - 1);
+    if (hi - lo + 1 > span) hi = lo + span - 1;
+    if (lo < origin) origin = jump ? first - span * 3 / 4 : lo;
+    else if (hi > origin + span - 1) origin = jump ? first - span / 4 : hi - span + 1;
   }
   return std::clamp(origin, 0, total - span);
 }
 
 }  // namespace
 
-Layout follow(const Layout& before, int term_rows, int term_cols, std::optional<pc::CursorPos> focus,
+Layout follow(const Layout& before, int term_rows, int term_cols, const std::optional<pc::Focus>& focus,
               bool message) {
   Layout l;
   if (term_rows < kMinRows || term_cols < kMinCols) {
@@ -133,16 +140,22 @@ Layout follow(const Layout& before, int term_rows, int term_cols, std::optional<
   if (term_rows >= pc::kRows && term_cols >= pc::kCols) return l;
   l.kind = Layout::Kind::Window;
   l.cols = std::min(term_cols, pc::kCols);
-  // The message line keeps the terminal's last row, unless the cursor is on it.
-  l.message = message && term_rows < pc::kRows && !(focus && focus->row == pc::kRows - 1);
+  std::optional<std::pair<int, int>> rows, cols;
+  bool single = false;
+  if (focus) {
+    const pc::CellArea& a = focus->area;
+    rows = std::pair{int{a.row}, a.row + std::max(int{a.rows}, 1) - 1};
+    cols = std::pair{int{a.col}, a.col + std::max(int{a.cols}, 1) - 1};
+    single = a.rows <= 1 && a.cols <= 1;
+  }
+  // The message line keeps the terminal's last row, unless the focus is on it.
+  l.message = message && term_rows < pc::kRows && !(rows && rows->second >= pc::kRows - 1);
   l.rows = std::min(term_rows, pc::kRows) - (l.message ? 1 : 0);
   int shown_rows = l.message ? pc::kRows - 1 : pc::kRows;
-  std::optional<int> row, col;
-  if (focus) row = focus->row, col = focus->col;
   int prev_top = before.kind == Layout::Kind::Window ? before.top : 0;
   int prev_left = before.kind == Layout::Kind::Window ? before.left : 0;
-  l.top = follow_axis(prev_top, l.rows, shown_rows, row, 1, false);
-  l.left = follow_axis(prev_left, l.cols, pc::kCols, col, 2, true);
+  l.top = follow_axis(prev_top, l.rows, shown_rows, rows, 1, false);
+  l.left = follow_axis(prev_left, l.cols, pc::kCols, cols, 2, single);
   return l;
 }
 
@@ -204,15 +217,15 @@ void ScreenView::resize(int rows, int cols) {
 void ScreenView::present(const pc::Display& display) {
   const int page_no = display.displayed_page();
   const auto page = display.page(page_no);
+  pc::Display::Damage damage = display.take_damage(page_no);
   const bool text = display.has_text_buffer(), blink = display.blink();
-  const pc::CursorPos pos = display.cursor(page_no);
-  const bool cursor = text && !display.cursor_shape().hidden() && pos.row < pc::kRows && pos.col < pc::kCols;
-  std::optional<pc::CursorPos> focus;
-  if (cursor) focus = pos;
-  else focus = display.drawn_cursor();
-  Layout layout = follow(layout_, rows_, cols_, focus, text && shows_message(display));
+  const std::optional<pc::Focus> focus = display.focus();
+  // The message line is looked at again only when it was written.
+  if (!valid_ || page_no != page_ || text != text_ || damage.lo[pc::kRows - 1] != damage.hi[pc::kRows - 1])
+    message_ = text && shows_message(display);
+  Layout layout = follow(layout_, rows_, cols_, focus, message_);
 
-  bool all = !valid_ || layout != layout_ || blink != blink_ || text != text_;
+  bool all = !valid_ || layout != layout_ || blink != blink_ || text != text_ || page_no != page_;
   if (!valid_ || layout.kind != layout_.kind) {
     surface_.clear();  // what lay outside the new layout must go
   } else if (layout.kind == Layout::Kind::Window && layout.top != layout_.top && layout.left == layout_.left &&
@@ -223,49 +236,107 @@ void ScreenView::present(const pc::Display& display) {
   valid_ = true;
   blink_ = blink;
   text_ = text;
-  auto changed = [&](int screen_row) {
-    return all || std::memcmp(page.data() + screen_row * pc::kCols * 2, sent_.data() + screen_row * pc::kCols * 2,
-                              pc::kCols * 2) != 0;
-  };
+  page_ = page_no;
+  // The cells of the drawn text cursor, where it was and where it is, look
+  // other than their bytes say: they are looked at again.
+  mark_hint_cell(damage);
+  hint_ = display.text_cursor();
+  if (hint_ && !hint_->drawn) hint_.reset();
+  mark_hint_cell(damage);
 
+  std::optional<pc::CursorPos> cursor;  // the terminal cell of the terminal's cursor
   switch (layout.kind) {
     case Layout::Kind::TooSmall: {
       if (all) {
         Frame f = too_small_frame(rows_, cols_);
         for (int r = 0; r < f.rows; ++r) surface_.put(r, 0, std::span(&f.at(r, 0), static_cast<std::size_t>(f.cols)));
       }
-      surface_.cursor(false, 0, 0);
       break;
     }
     case Layout::Kind::Whole:
-      for (int r = 0; r < pc::kRows; ++r)
-        if (changed(r)) send_row(r, page, r, 0, blink);
-      surface_.cursor(cursor, pos.row, pos.col);
+      for (int r = 0; r < pc::kRows; ++r) {
+        if (all) send(r, page, r, 0, pc::kCols);
+        else if (damage.lo[r] != damage.hi[r]) send_changes(r, page, r, damage.lo[r], damage.hi[r]);
+      }
+      if (focus && focus->cursor) cursor = focus->cursor;
       break;
     case Layout::Kind::Window: {
-      for (int r = 0; r < layout.rows; ++r)
-        if (changed(layout.top + r)) send_row(r, page, layout.top + r, layout.left, blink);
-      if (layout.message && changed(pc::kRows - 1)) send_row(layout.rows, page, pc::kRows - 1, 0, blink);
-      std::optional<pc::CursorPos> at;
-      if (cursor) at = terminal_cell(layout, pos.row, pos.col);
-      surface_.cursor(at.has_value(), at ? at->row : 0, at ? at->col : 0);
+      auto rows = [&](int term_row, int screen_row, int left, int cols) {
+        if (all) return send(term_row, page, screen_row, left, cols);
+        const int lo = std::max<int>(damage.lo[screen_row], left);
+        const int hi = std::min<int>(damage.hi[screen_row], left + cols);
+        if (lo < hi) send_changes(term_row, page, screen_row, lo, hi);
+      };
+      for (int r = 0; r < layout.rows; ++r) rows(r, layout.top + r, layout.left, layout.cols);
+      if (layout.message) rows(layout.rows, pc::kRows - 1, 0, layout.cols);
+      if (focus && focus->cursor) cursor = terminal_cell(layout, focus->cursor->row, focus->cursor->col);
       break;
     }
   }
-  std::memcpy(sent_.data(), page.data(), sent_.size());
+  CursorStyle style = CursorStyle::Default;
+  if (display.text_cursor()) style = focus->overwrite ? CursorStyle::Block : CursorStyle::Bar;
+  surface_.cursor(cursor.has_value(), cursor ? cursor->row : 0, cursor ? cursor->col : 0, style);
+  if (all) {
+    std::memcpy(sent_.data(), page.data(), sent_.size());
+  } else {
+    for (int r = 0; r < pc::kRows; ++r)
+      if (damage.lo[r] != damage.hi[r]) {
+        const std::size_t at = (static_cast<std::size_t>(r) * pc::kCols + damage.lo[r]) * 2;
+        std::memcpy(sent_.data() + at, page.data() + at, static_cast<std::size_t>(damage.hi[r] - damage.lo[r]) * 2);
+      }
+  }
   surface_.flush();
 }
 
-void ScreenView::send_row(int term_row, std::span<const uint8_t, pc::kPageBytes> page, int screen_row, int col,
-                          bool blink) {
+void ScreenView::mark_hint_cell(pc::Display::Damage& damage) const {
+  if (!hint_) return;
+  const int r = hint_->cell.row, c = hint_->cell.col;
+  if (r >= pc::kRows || c >= pc::kCols) return;
+  if (damage.lo[r] == damage.hi[r]) {
+    damage.lo[r] = static_cast<uint8_t>(c);
+    damage.hi[r] = static_cast<uint8_t>(c + 1);
+  } else {
+    damage.lo[r] = std::min(damage.lo[r], static_cast<uint8_t>(c));
+    damage.hi[r] = std::max(damage.hi[r], static_cast<uint8_t>(c + 1));
+  }
+}
+
+void ScreenView::send_changes(int term_row, std::span<const uint8_t, pc::kPageBytes> page, int screen_row, int lo,
+                              int hi) {
+  // Only what differs from what was sent, and the drawn cursor's cell; the
+  // surface drops what turns out to look the same.
+  const std::size_t base = static_cast<std::size_t>(screen_row) * pc::kCols * 2;
+  const uint16_t* now = reinterpret_cast<const uint16_t*>(page.data() + base);
+  const uint16_t* was = reinterpret_cast<const uint16_t*>(sent_.data() + base);
+  const int hint_col = hint_ && hint_->cell.row == screen_row ? hint_->cell.col : -1;
+  int first = -1, last = -1;
+  for (int c = lo; c < hi; ++c)
+    if (now[c] != was[c] || c == hint_col) {
+      if (first < 0) first = c;
+      last = c;
+    }
+  if (first < 0) return;
+  send(term_row, page, screen_row, first, last - first + 1);
+}
+
+void ScreenView::send(int term_row, std::span<const uint8_t, pc::kPageBytes> page, int screen_row, int col,
+                      int count) {
   const Layout& l = layout_;
-  std::span<TermCell> cells(row_.data(), static_cast<std::size_t>(l.cols));
-  if (text_) map_row(page, screen_row, col, blink, mode_, cells);
+  const int left = l.kind == Layout::Kind::Window && !(l.message && term_row == l.rows) ? l.left : 0;
+  std::span<TermCell> cells(row_.data(), static_cast<std::size_t>(count));
+  if (text_) map_row(page, screen_row, col, blink_, mode_, cells);
   else std::fill(cells.begin(), cells.end(), TermCell{});
+  if (text_ && hint_ && hint_->cell.row == screen_row && hint_->cell.col >= col && hint_->cell.col < col + count) {
+    const std::size_t at = (static_cast<std::size_t>(screen_row) * pc::kCols + hint_->cell.col) * 2;
+    if (page[at] == hint_->ch && page[at + 1] == hint_->attr)
+      cells[hint_->cell.col - col] = map_cell(hint_->plain_ch, hint_->plain_attr, blink_, mode_);
+  }
   if (l.kind == Layout::Kind::Window) {
     // Markers in the colours of the cell they cover, exchanged, so that they
     // stand out from whatever is around them.
-    auto mark = [&](int c, char32_t ch) {
+    auto mark = [&](int term_col, char32_t ch) {
+      const int c = term_col + left - col;
+      if (c < 0 || c >= count) return;
       TermCell& cell = cells[static_cast<std::size_t>(c)];
       cell.ch = ch;
       if (mode_ == ColorMode::None) cell.style.flags ^= look::kReverse;
@@ -277,7 +348,7 @@ void ScreenView::send_row(int term_row, std::span<const uint8_t, pc::kPageBytes>
     if (term_row == l.rows / 2 && l.left > 0) mark(0, U'◄');
     if (term_row == l.rows / 2 && l.left + l.cols < pc::kCols) mark(l.cols - 1, U'►');
   }
-  surface_.put(term_row, 0, cells);
+  surface_.put(term_row, col - left, cells);
 }
 
 }  // namespace term

@@ -63,7 +63,8 @@ struct Frame {
   const TermCell& at(int r, int c) const { return cells[static_cast<std::size_t>(r) * cols + c]; }
 };
 
-// The displayed page with the hardware cursor (hidden while its off bit is set).
+// What a terminal shows of the displayed page: a text cursor drawn into it
+// taken out of its cell, the cursor where the focus puts it.
 Frame frame_of(const pc::Display& display, ColorMode mode);
 // `count` cells of one row of a page from column `col` on.
 void map_row(std::span<const uint8_t, pc::kPageBytes> page, int row, int col, bool blink, ColorMode mode,
@@ -88,9 +89,10 @@ struct Layout {
 };
 
 // The layout for a terminal of `term_rows` x `term_cols` that keeps `focus`
-// (the cursor, screen cell) in view, moving as little as it can from
-// `before`; `message`: the message line (row 25) shows a message.
-Layout follow(const Layout& before, int term_rows, int term_cols, std::optional<pc::CursorPos> focus,
+// in view (its cells; a cursor with a little room around it, sideways
+// with room ahead), moving as little as it can from `before`; `message`:
+// the message line (row 25) shows a message.
+Layout follow(const Layout& before, int term_rows, int term_cols, const std::optional<pc::Focus>& focus,
               bool message);
 // The screen cell under a terminal cell (cut to the screen); nothing while too small.
 std::optional<pc::CursorPos> screen_cell(const Layout& layout, int row, int col);
@@ -102,6 +104,10 @@ bool shows_message(const pc::Display& display);
 // Frame as text, rows joined by '\n', trailing blanks kept (for tests).
 std::string frame_text(const Frame& frame);
 
+// How the terminal's cursor looks: as the terminal's user set it, or as a
+// bar (typing inserts) or a block (typing overwrites).
+enum class CursorStyle : uint8_t { Default, Bar, Block };
+
 // Where a view draws: the output writer or a recording fake.
 class Surface {
  public:
@@ -110,15 +116,19 @@ class Surface {
   virtual void clear() = 0;
   // Cells from (row, col) on; the surface sends only what differs from what it shows.
   virtual void put(int row, int col, std::span<const TermCell> cells) = 0;
-  virtual void cursor(bool visible, int row, int col) = 0;
+  virtual void cursor(bool visible, int row, int col, CursorStyle style) = 0;
   virtual void flush() = 0;
   // Rows [top, bottom) move up by n rows (down when n is negative), as a
   // window onto the screen does; the rows that come in are put afterwards.
   virtual void scroll(int /*top*/, int /*bottom*/, int /*n*/) {}
 };
 
-// Sends the displayed page to a Surface: only the rows whose bytes changed
-// since the last frame, through the layout the terminal's size asks for.
+// Sends the displayed page to a Surface: only the cells written since the
+// last frame (the display's damage record) that changed, through the
+// layout the terminal's size asks for. The terminal's cursor stands where
+// the display's focus says (the text cursor, else the highlighted item),
+// and a text cursor drawn into the page is shown by it alone: its cell is
+// sent as it looks without the cursor.
 class ScreenView {
  public:
   ScreenView(Surface& surface, ColorMode mode) : surface_(surface), mode_(mode) {}
@@ -139,7 +149,11 @@ class ScreenView {
   void invalidate() { valid_ = false; }
 
  private:
-  void send_row(int term_row, std::span<const uint8_t, pc::kPageBytes> page, int screen_row, int col, bool blink);
+  // Cells [col, col + count) of a screen row, shown at terminal row `term_row`.
+  void send(int term_row, std::span<const uint8_t, pc::kPageBytes> page, int screen_row, int col, int count);
+  // The changed cells among [lo, hi) of a screen row.
+  void send_changes(int term_row, std::span<const uint8_t, pc::kPageBytes> page, int screen_row, int lo, int hi);
+  void mark_hint_cell(pc::Display::Damage& damage) const;
 
   Surface& surface_;
   ColorMode mode_;
@@ -147,6 +161,9 @@ class ScreenView {
   Layout layout_;
   bool valid_ = false;
   bool blink_ = false, text_ = true;
+  int page_ = 0;
+  bool message_ = false;
+  std::optional<pc::TextCursor> hint_;  // the drawn text cursor as last sent
   std::array<uint8_t, pc::kScreenBytes> sent_{};  // the page as last sent
   std::array<TermCell, pc::kCols> row_{};
 };

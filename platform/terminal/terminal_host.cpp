@@ -103,7 +103,7 @@ struct TerminalHost::Impl {
       tcsetattr(out_fd, TCSAFLUSH, &raw_modes);
     }
     enter = caps.smcup + caps.rmam + kMouseOn;
-    leave = std::string(kMouseOff) + caps.sgr0 + caps.cnorm + caps.smam + caps.rmcup;
+    leave = std::string(kMouseOff) + caps.sgr0 + caps.cnorm + (caps.Ss.empty() ? "" : caps.Se) + caps.smam + caps.rmcup;
     send(enter);
     tty::push_write(out_fd, leave);
     writer = std::make_unique<OutputWriter>(caps, mode, [this](std::string_view bytes) { send(bytes); });

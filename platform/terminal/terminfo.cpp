@@ -40,6 +40,8 @@ Caps read_caps(const std::string& type) {
   c.ri = str("ri");
   c.civis = str("civis");
   c.cnorm = str("cnorm");
+  c.Ss = str("Ss");
+  c.Se = str("Se");
   c.sgr0 = str("sgr0");
   c.bold = str("bold");
   c.rev = str("rev");

@@ -16,6 +16,8 @@ struct Caps {
   // A scroll region, and scrolling it up (index) and down (reverse index).
   std::string csr, ind, ri;
   std::string civis, cnorm;
+  // The cursor's style (ECMA-48 DECSCUSR: 1 a blinking block, 5 a blinking bar) and its reset.
+  std::string Ss, Se;
   // Attributes and colours.
   std::string sgr0, bold, rev, blink, setaf, setab;
   // Modes switched on at start and off at the end.

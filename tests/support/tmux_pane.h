@@ -42,9 +42,9 @@ class Pane {
   Pane& operator=(const Pane&) = delete;
 
   std::string run(const std::string& args) { return shell("tmux -L " + socket_ + " -f /dev/null " + args); }
-  // Runs `program` in an 80 x 25 pane; its exit code shows as EXIT=n afterwards.
-  void start(const std::string& program) {
-    run("new-session -d -x 80 -y 25 -s t " +
+  // Runs `program` in a pane of 80 x 25 (or the size given); its exit code shows as EXIT=n afterwards.
+  void start(const std::string& program, int cols = 80, int rows = 25) {
+    run("new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " -s t " +
         quote("env LC_ALL=C.UTF-8 TERM=tmux-256color " + program + "; echo EXIT=$?; sleep 60"));
   }
   void keys(const std::string& args) { run("send-keys -t t " + args); }

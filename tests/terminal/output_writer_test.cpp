@@ -62,6 +62,7 @@ class TinyTerminal {
   int row() const { return row_; }
   int col() const { return col_; }
   bool cursor_visible() const { return cursor_visible_; }
+  int cursor_style() const { return cursor_style_; }
   int bells() const { return bells_; }
   bool coloured() const { return coloured_; }
   const std::vector<std::string>& errors() const { return errors_; }
@@ -129,6 +130,10 @@ class TinyTerminal {
     if (j >= s.size()) {
       errors_.push_back("cut sequence");
       return j;
+    }
+    if (s[j] == ' ' && j + 1 < s.size() && s[j + 1] == 'q') {  // the cursor's style
+      cursor_style_ = p.empty() ? 0 : p[0];
+      return j + 2;
     }
     char f = s[j];
     auto arg = [&](std::size_t k, int dflt) { return k < p.size() && p[k] > 0 ? p[k] : dflt; };
@@ -226,6 +231,7 @@ class TinyTerminal {
   Cell pen_;
   int row_ = 0, col_ = 0;
   bool wrap_ = false, autowrap_ = true, cursor_visible_ = true;
+  int cursor_style_ = 0;
   int bells_ = 0;
   bool coloured_ = false;
   char32_t last_ = U' ';
@@ -303,7 +309,7 @@ class WriterOnATerminal : public ::testing::TestWithParam<Setup> {
     for (int r = 0; r < picture.rows; ++r)
       if (touched[static_cast<std::size_t>(r)])
         writer->put(r, 0, std::span(&picture.at(r, 0), static_cast<std::size_t>(picture.cols)));
-    writer->cursor(picture.cursor_visible, picture.cursor_row, picture.cursor_col);
+    writer->cursor(picture.cursor_visible, picture.cursor_row, picture.cursor_col, CursorStyle::Default);
     writer->flush();
   }
 
@@ -453,7 +459,7 @@ TEST_P(WriterOnATerminal, AfterOthersWroteOrAResizeThePictureComesBackWhole) {
   drawn_rows = 25;
   drawn_cols = 80;
   for (int r = 0; r < 25; ++r) writer->put(r, 0, std::span(&picture.at(r, 0), 80));
-  writer->cursor(true, 3, 7);
+  writer->cursor(true, 3, 7, CursorStyle::Default);
   writer->flush();
   ASSERT_NO_FATAL_FAILURE(expect_shown("after a resize"));
 }
@@ -513,6 +519,97 @@ TEST(WriterBytes, EditingAFieldSendsOnlyTheTwoCellsItChanges) {
     draw();
     view.present(d);
     EXPECT_LE(sent, st.at_most) << key << " with \"" << text << "\", cursor at " << cursor;
+  }
+}
+
+// The display, the view and the writer together on the small terminal:
+// after any sequence of writes (noted in the display's damage record as
+// the library notes them) and moves of the library's inverted text
+// cursor, the terminal shows the page, its cursor stands on the text
+// cursor's cell with the shape of insert or overwrite, and that cell shows
+// without the inversion. Where nothing is edited the cursor is hidden.
+TEST_P(WriterOnATerminal, TheViewShowsThePageWithTheTerminalsCursorOnTheTextCursor) {
+  std::setlocale(LC_ALL, "C.UTF-8");
+  const ColorMode mode = GetParam().mode;
+  for (auto [rows, cols] : {std::pair{25, 80}, std::pair{12, 40}}) {
+    start(rows, cols);
+    pc::Display d;
+    d.set_blink(false);
+    d.set_cursor_shape({pc::CursorShape::kOffBit, 0});
+    ScreenView view(*writer, mode);
+    view.resize(rows, cols);
+    auto cell_bytes = [&](int cell) { return d.write_cells(0, cell, 1) + cell * 2; };
+    auto random_attr = [&] { return static_cast<uint8_t>(rng() % 256) & 0x7F; };
+    for (int cell = 0; cell < pc::kCells; ++cell) {
+      uint8_t* p = cell_bytes(cell);
+      p[0] = static_cast<uint8_t>(" aZ\x81\xB3\xCD\xB0\xDB"[rng() % 8]);
+      p[1] = random_attr();
+    }
+    int cursor = -1;  // the text cursor's cell, -1: none
+    uint8_t plain = 0;
+    auto remove_cursor = [&] {
+      if (cursor >= 0) cell_bytes(cursor)[1] = plain;
+      cursor = -1;
+      d.set_text_cursor(std::nullopt);
+    };
+    auto show_cursor = [&](int cell) {
+      uint8_t* p = cell_bytes(cell);
+      plain = p[1];
+      const uint8_t inverted = static_cast<uint8_t>((plain & 0x88) | (plain & 0x07) << 4 | (plain & 0x70) >> 4);
+      p[1] = inverted;
+      cursor = cell;
+      d.set_text_cursor(pc::TextCursor{{static_cast<uint8_t>(cell / pc::kCols), static_cast<uint8_t>(cell % pc::kCols)},
+                                       rng() % 2 == 0, true, p[0], inverted, p[0], plain});
+    };
+    for (int step = 0; step < 400; ++step) {
+      switch (rng() % 5) {
+        case 0:
+        case 1: {  // a few cells, or a run as a field redraw writes it
+          int cell = static_cast<int>(rng() % pc::kCells), n = 1 + static_cast<int>(rng() % 12);
+          n = std::min(n, pc::kCells - cell);
+          uint8_t* p = d.write_cells(0, cell, n) + cell * 2;
+          for (int i = 0; i < n; ++i) p[2 * i] = static_cast<uint8_t>('a' + rng() % 26), p[2 * i + 1] = random_attr();
+          // A field redrawn under the cursor gets it drawn again.
+          if (cursor >= cell && cursor < cell + n) show_cursor(cursor);
+          break;
+        }
+        case 2:
+        case 3:  // the cursor moves, as field entry moves it: removed, then shown elsewhere
+          remove_cursor();
+          show_cursor(static_cast<int>(rng() % pc::kCells));
+          break;
+        case 4:  // the entry ends
+          remove_cursor();
+          break;
+      }
+      view.present(d);
+      const std::string when = "step " + std::to_string(step);
+      ASSERT_TRUE(terminal->errors().empty()) << when << ": " << terminal->errors().front();
+      const Frame expected = frame_of(d, mode);
+      const Layout& l = view.layout();
+      for (int r = 0; r < l.rows; ++r)
+        for (int c = 0; c < l.cols; ++c) {
+          if (l.kind == Layout::Kind::Window && (c == 0 || c == l.cols - 1)) continue;  // the markers' columns
+          ASSERT_EQ(looks(terminal->at(r, c)), looks(expected.at(r + l.top, c + l.left), mode))
+              << when << ": cell " << r << "," << c;
+        }
+      if (!caps.civis.empty()) {
+        ASSERT_EQ(terminal->cursor_visible(), cursor >= 0) << when;
+      }
+      if (cursor >= 0) {
+        ASSERT_EQ(terminal->row(), cursor / pc::kCols - l.top) << when;
+        ASSERT_EQ(terminal->col(), cursor % pc::kCols - l.left) << when;
+        const int plain_attr = plain;
+        ASSERT_EQ(looks(terminal->at(terminal->row(), terminal->col())),
+                  looks(map_cell(d.char_at(0, cursor / pc::kCols, cursor % pc::kCols), static_cast<uint8_t>(plain_attr),
+                                 false, mode),
+                        mode))
+            << when << ": the cursor's cell without the inversion";
+        if (!caps.Ss.empty()) {
+          ASSERT_EQ(terminal->cursor_style(), d.text_cursor()->overwrite ? 1 : 5) << when;
+        }
+      }
+    }
   }
 }
 

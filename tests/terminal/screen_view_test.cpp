@@ -31,7 +31,8 @@ class RecordingSurface : public Surface {
     sent_cells += cells.size();
     for (std::size_t i = 0; i < cells.size(); ++i) shown.at(row, col + static_cast<int>(i)) = cells[i];
   }
-  void cursor(bool visible, int row, int col) override {
+  void cursor(bool visible, int row, int col, CursorStyle s) override {
+    style = s;
     shown.cursor_visible = visible;
     shown.cursor_row = row;
     shown.cursor_col = col;
@@ -56,6 +57,7 @@ class RecordingSurface : public Surface {
   }
 
   Frame shown;
+  CursorStyle style = CursorStyle::Default;
   std::vector<std::string> log;
   std::size_t sent_cells = 0;
 };
@@ -186,7 +188,7 @@ class ScreenViewTest : public ::testing::Test {
   Frame expected() const { return frame_of(d, ColorMode::Sixteen); }
 };
 
-TEST_F(ScreenViewTest, FirstPresentSendsEverythingThenOnlyTheRowsThatChanged) {
+TEST_F(ScreenViewTest, FirstPresentSendsEverythingThenOnlyTheCellsThatChanged) {
   write(d, 0, 0, 0, "Überweisung", 0x1F);
   present();
   EXPECT_EQ(surface.log.front(), "clear");
@@ -204,7 +206,7 @@ TEST_F(ScreenViewTest, FirstPresentSendsEverythingThenOnlyTheRowsThatChanged) {
   write(d, 0, 9, 79, "!", 0x07);
   present();
   EXPECT_EQ(surface.rows_sent(), (std::vector<int>{5, 9}));
-  EXPECT_EQ(surface.sent_cells, 160u) << "whole rows";
+  EXPECT_EQ(surface.puts(), (std::vector<std::string>{"put 5,10 X YZ", "put 9,79 !"})) << "only the changed cells";
   EXPECT_EQ(surface.shown.cells, expected().cells);
 
   surface.forget();
@@ -274,12 +276,14 @@ TEST_F(ScreenViewTest, ATooSmallTerminalShowsAMessageAndLaterTheUntouchedScreen)
 
 TEST(Follow, KeepsTheCursorInViewMovingAsLittleAsItCan) {
   using K = Layout::Kind;
-  auto at = [](int r, int c) { return std::optional<pc::CursorPos>(pc::CursorPos{uint8_t(r), uint8_t(c)}); };
+  auto at = [](int r, int c) {
+    return std::optional<pc::Focus>(pc::Focus{{uint8_t(r), uint8_t(c), 1, 1}, pc::CursorPos{uint8_t(r), uint8_t(c)}});
+  };
   struct Case {
     const char* what;
     Layout before;
     int rows, cols;
-    std::optional<pc::CursorPos> focus;
+    std::optional<pc::Focus> focus;
     bool message;
     Layout expected;
   } cases[] = {
@@ -302,6 +306,10 @@ TEST(Follow, KeepsTheCursorInViewMovingAsLittleAsItCan) {
       {"and back", {K::Window, 0, 28, 10, 40, false}, 10, 40, at(0, 29), false, {K::Window, 0, 0, 10, 40, false}},
       {"never past the right edge", {K::Window, 0, 0, 10, 40, false}, 10, 40, at(0, 79), false,
        {K::Window, 0, 40, 10, 40, false}},
+      {"an item is kept whole, without a jump", {K::Window, 0, 0, 10, 40, false}, 10, 40,
+       pc::Focus{{20, 65, 1, 10}, pc::CursorPos{20, 65}}, false, {K::Window, 12, 37, 10, 40, false}},
+      {"an area wider than the window: its start", {K::Window, 0, 0, 10, 40, false}, 10, 40,
+       pc::Focus{{20, 1, 3, 78}, std::nullopt}, false, {K::Window, 14, 0, 10, 40, false}},
       {"no cursor: stays", {K::Window, 7, 12, 10, 40, false}, 10, 40, std::nullopt, false,
        {K::Window, 7, 12, 10, 40, false}},
       {"a smaller window stays inside the screen", {K::Window, 20, 0, 5, 80, false}, 10, 80, std::nullopt, true,
@@ -336,8 +344,9 @@ TEST(Follow, TerminalAndScreenCellsMapBothWays) {
 TEST_F(ScreenViewTest, ASmallTerminalShowsAWindowThatFollowsTheInvertedCursorWithMarkersAtTheCuts) {
   for (int r = 0; r < 24; ++r) write(d, 0, r, 0, "Zeile " + std::to_string(r + 1), 0x70);
   write(d, 0, 2, 70, "rechts", 0x30);
+  write(d, 0, 2, 72, "c", 0x03);  // the library's inverted cursor cell
   d.set_cursor_shape({pc::CursorShape::kOffBit, 0});
-  d.set_drawn_cursor(pc::CursorPos{2, 72});
+  d.set_text_cursor(pc::TextCursor{{2, 72}, false, true, 'c', 0x03, 'c', 0x30});
   surface.resize(10, 40);
   view.resize(10, 40);
   present();
@@ -347,9 +356,15 @@ TEST_F(ScreenViewTest, ASmallTerminalShowsAWindowThatFollowsTheInvertedCursorWit
   EXPECT_EQ(surface.shown.at(5, 0).ch, U'◄');
   EXPECT_EQ(surface.shown.at(9, 39).ch, U'▼');
   EXPECT_EQ(surface.shown.at(9, 39).style, (Style{0, 7, 0})) << "in the covered cell's colours exchanged";
-  EXPECT_FALSE(surface.shown.cursor_visible);
+  EXPECT_TRUE(surface.shown.cursor_visible) << "the terminal's cursor on the text cursor's cell";
+  EXPECT_EQ(surface.shown.cursor_row, 2);
+  EXPECT_EQ(surface.shown.cursor_col, 32);
+  EXPECT_EQ(surface.style, CursorStyle::Bar);
+  EXPECT_EQ(surface.shown.at(2, 32).style, (Style{0, 6, 0})) << "drawn without the inversion";
 
-  // A message in row 25 takes the last row; the hardware cursor leads when shown.
+  // A message in row 25 takes the last row; without a text cursor the hardware cursor leads.
+  d.set_text_cursor(std::nullopt);
+  write(d, 0, 2, 72, "c", 0x30);
   write(d, 0, 24, 0, "Fehler!", 0x4C);
   d.set_cursor_shape({6, 7});
   d.set_cursor(0, {12, 3});

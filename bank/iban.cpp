@@ -10,18 +10,29 @@
 namespace bank {
 namespace {
 
-// The kind of the BBAN character at `index` (0-based) by the registry's notation.
-CharKind bban_kind(std::string_view notation, std::size_t index) {
-  std::size_t i = 0;
-  while (i < notation.size()) {
+// A typed character as it counts in an IBAN: its upper-case letter or digit,
+// ' ' to pass over, 0 for none.
+constexpr auto kUpper = [] {
+  std::array<char, 256> t{};
+  t[' '] = ' ';
+  for (int c = 0; c < 256; ++c)
+    if (is_alphanumeric(to_upper(static_cast<char>(c)))) t[c] = to_upper(static_cast<char>(c));
+  return t;
+}();
+
+// The first BBAN character (0-based, among the first `n`) that is not of
+// the kind the registry's notation gives for its place, with that kind.
+std::optional<std::pair<std::size_t, CharKind>> bban_misfit(std::string_view notation, std::string_view bban) {
+  std::size_t at = 0, i = 0;
+  while (i < notation.size() && at < bban.size()) {
     std::size_t count = 0;
     while (i < notation.size() && is_digit(notation[i])) count = count * 10 + static_cast<std::size_t>(notation[i++] - '0');
     if (i < notation.size() && notation[i] == '!') ++i;
-    const char kind = i < notation.size() ? notation[i++] : 'c';
-    if (index < count) return static_cast<CharKind>(kind);
-    index -= count;
+    const auto kind = static_cast<CharKind>(i < notation.size() ? notation[i++] : 'c');
+    for (const std::size_t end = std::min(at + count, bban.size()); at < end; ++at)
+      if (!is_kind(bban[at], kind)) return std::pair{at, kind};
   }
-  return CharKind::alphanumeric;
+  return std::nullopt;
 }
 
 // MOD 97-10 of the IBAN with its first four characters moved to the end,
@@ -70,13 +81,14 @@ IbanCheck check_iban(std::string_view typed) {
   std::array<char, kIbanMaxLength + 1> buf;
   std::size_t n = 0;
   for (char c : typed) {
-    if (c == ' ') continue;
-    if (!is_alphanumeric(to_upper(c))) {
+    const char u = kUpper[static_cast<unsigned char>(c)];
+    if (u == ' ') continue;
+    if (u == 0) {
       r.error = IbanError::invalid_character;
       r.position = n + 1;
       return r;
     }
-    if (n < buf.size()) buf[n] = to_upper(c);
+    if (n < buf.size()) buf[n] = u;
     ++n;
   }
   r.length = n;
@@ -97,8 +109,8 @@ IbanCheck check_iban(std::string_view typed) {
     r.error = IbanError::too_short;
     return r;
   }
-  r.country = std::string(iban.substr(0, 2));
-  const IbanCountry* country = find_iban_country(r.country);
+  r.country = {iban[0], iban[1]};
+  const IbanCountry* country = find_iban_country(r.country_code());
   if (!country) {
     r.error = IbanError::unknown_country;
     return r;
@@ -107,10 +119,9 @@ IbanCheck check_iban(std::string_view typed) {
   r.expected_length = country->length;
   for (std::size_t i = 2; i < std::min<std::size_t>(n, 4); ++i)
     if (!is_digit(iban[i])) return wrong_kind(i, CharKind::digit);
-  for (std::size_t i = 4; i < std::min(n, length); ++i) {
-    const CharKind kind = bban_kind(country->bban, i - 4);
-    if (!is_kind(iban[i], kind)) return wrong_kind(i, kind);
-  }
+  if (n > 4)
+    if (const auto misfit = bban_misfit(country->bban, iban.substr(4, std::min(n, length) - 4)))
+      return wrong_kind(misfit->first + 4, misfit->second);
   if (n != length) {
     r.error = n < length ? IbanError::too_short : IbanError::too_long;
     return r;
@@ -139,11 +150,11 @@ std::string iban_message(const IbanCheck& c) {
     case IbanError::empty: return "IBAN fehlt";
     case IbanError::invalid_character: return utf8("IBAN: unzulässiges Zeichen an Stelle " + at);
     case IbanError::wrong_kind: return utf8("IBAN: an Stelle " + at + " gehört " + kind(c.expected));
-    case IbanError::unknown_country: return utf8("IBAN: Ländercode " + c.country + " unbekannt");
+    case IbanError::unknown_country: return utf8("IBAN: Ländercode " + std::string(c.country_code()) + " unbekannt");
     case IbanError::too_short:
       if (c.expected_length == 0) return utf8("IBAN unvollständig");
       [[fallthrough]];
-    case IbanError::too_long: return utf8("IBAN: " + length + " statt " + expected + " Stellen für " + c.country);
+    case IbanError::too_long: return utf8("IBAN: " + length + " statt " + expected + " Stellen für " + std::string(c.country_code()));
     case IbanError::check_digits: return utf8("IBAN: Prüfziffern falsch");
   }
   return {};

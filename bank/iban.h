@@ -8,6 +8,7 @@
 // screen and the data files hold them.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -58,7 +59,9 @@ struct IbanCheck {
   CharKind expected = CharKind::alphanumeric;  // for wrong_kind
   std::size_t length = 0;    // characters given, without spaces
   int expected_length = 0;   // the country's length, 0 while it is unknown
-  std::string country;       // the first two characters, once there are two
+  std::array<char, 2> country{};  // the first two characters, once there are two letters
+
+  std::string_view country_code() const { return country[0] ? std::string_view(country.data(), 2) : std::string_view(); }
 
   bool ok() const { return error == IbanError::none; }
   // Nothing is wrong with what has been typed so far; only characters are missing.

@@ -3,8 +3,9 @@
 // Moldova, North Macedonia, Serbia) and Gibraltar, with length and BBAN
 // structure from the IBAN registry. Territories that use another country's
 // IBAN (the Channel Islands, the French overseas departments, Åland) need no
-// entry of their own. Sorted by code.
-#include <algorithm>
+// entry of their own.
+#include <array>
+#include <cstdint>
 
 #include "bank/iban.h"
 
@@ -28,15 +29,25 @@ constexpr IbanCountry kCountries[] = {
     {"SK", 24, "4!n6!n10!n"},       {"SM", 27, "1!a5!n5!n12!c"},    {"VA", 22, "3!n15!n"},
 };
 
+// Index into kCountries by the code's two letters, -1 for none: the check
+// runs on every key.
+constexpr auto kByCode = [] {
+  std::array<int8_t, 26 * 26> t{};
+  t.fill(-1);
+  for (std::size_t i = 0; i < std::size(kCountries); ++i)
+    t[static_cast<std::size_t>((kCountries[i].code[0] - 'A') * 26 + (kCountries[i].code[1] - 'A'))] =
+        static_cast<int8_t>(i);
+  return t;
+}();
+
 }  // namespace
 
 std::span<const IbanCountry> iban_countries() { return kCountries; }
 
 const IbanCountry* find_iban_country(std::string_view code) {
-  const auto* end = std::end(kCountries);
-  const auto* it = std::lower_bound(std::begin(kCountries), end, code,
-                                    [](const IbanCountry& c, std::string_view k) { return c.code < k; });
-  return it != end && it->code == code ? it : nullptr;
+  if (code.size() != 2 || code[0] < 'A' || code[0] > 'Z' || code[1] < 'A' || code[1] > 'Z') return nullptr;
+  const int8_t i = kByCode[static_cast<std::size_t>((code[0] - 'A') * 26 + (code[1] - 'A'))];
+  return i < 0 ? nullptr : &kCountries[i];
 }
 
 }  // namespace bank

@@ -44,7 +44,7 @@ build() {
 
 targets="" tests="" build normal build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # The fuzz targets need clang's libFuzzer; each run is bounded in time.
-targets="decoder_fuzz formlib_fuzz app_fuzz help_fuzz" tests="_fuzz" \
+targets="decoder_fuzz formlib_fuzz app_fuzz help_fuzz bank_fuzz settings_fuzz" tests="_fuzz" \
   build fuzz build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DUEBER_FUZZ=ON -DUEBER_BENCH=OFF
 targets="" tests="" build sanitizers build-asan -DCMAKE_BUILD_TYPE=Debug -DUEBER_SANITIZE=ON -DUEBER_BENCH=OFF
 

@@ -2,7 +2,9 @@
 # Installs the Debian packages the build and the tests need, only those missing.
 set -euo pipefail
 packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev tmux bc clang libclang-rt-dev
-          libsdl2-dev libpng-dev console-setup-linux libktoblzcheck1-dev)
+          libsdl2-dev libpng-dev console-setup-linux libktoblzcheck1-dev
+          libcairo2-dev libfreetype-dev libqrencode-dev fonts-dejavu-core
+          cups-client cups-daemon cups-core-drivers poppler-utils qpdf zbar-tools)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

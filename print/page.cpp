@@ -70,6 +70,7 @@ Result<double> parse_offset(std::string_view text) {
 }
 
 std::string format_mm(double mm) {
+  if (!(std::fabs(mm) < 1e12)) return "?";
   char buf[32];
   const long tenths = std::lround(mm * 10);
   std::snprintf(buf, sizeof buf, "%s%ld,%ld", tenths < 0 ? "-" : "", std::labs(tenths) / 10, std::labs(tenths) % 10);

@@ -96,7 +96,7 @@ TEST(GiroCode, CodeOnThePageDecodesToExactlyThePayload) {
   testing::run("pdftoppm -r 200 -png -singlefile '" + (dir / "code.pdf").string() + "' '" + (dir / "printed").string() + "'");
   for (const char* png : {"code.png", "printed.png"}) {
     // -Sbinary: the bytes as they are in the code, without a guess at their character set.
-    const testing::Command read = testing::run("zbarimg --raw -q -Sbinary '" + (dir / png).string() + "'");
+    const testing::Command read = testing::run("zbarimg --raw -q -Sbinary '" + (dir / png).string() + "' 2>/dev/null");
     EXPECT_EQ(read.exit_code, 0) << png;
     EXPECT_EQ(read.output, payload) << png;
   }

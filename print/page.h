@@ -37,7 +37,8 @@ inline constexpr Size kA4{210, 297};
 
 // Text in a field of `width` character cells, `pitch` mm each, from `at`:
 // the left end of the field's baseline. Each character is centred in its
-// cell. The text is UTF-8, one cell per character; what does not fit into the
+// cell. The text is UTF-8 (a record's code page 437 bytes through
+// pc::utf8_from_cp437), one cell per character; what does not fit into the
 // field is not printed (the preview marks it).
 struct TextItem {
   std::string name;  // the field's name, for the preview and for messages

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/error_text.h"
+#include "platform/fd_write.h"
 #include "print/target.h"
 
 extern char** environ;
@@ -28,16 +29,6 @@ struct Run {
   int exit_code = -1;   // -1: ended by a signal
   std::string output;   // standard output and error
 };
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 // Runs the program (found in PATH) with `input` as its standard input.
 Run run(const std::vector<std::string>& args, int input) {
@@ -125,7 +116,7 @@ std::string queue_words(const CupsQueue& queue) {
 Result<std::string> submit_to_cups(const CupsQueue& queue, std::string_view pdf, std::string_view title) {
   int input = ::memfd_create("ueber-druck", MFD_CLOEXEC);
   if (input < 0) return Failure{"Der Druckauftrag lässt sich nicht anlegen: " + pc::error_text(errno) + "."};
-  if (!write_all(input, pdf) || ::lseek(input, 0, SEEK_SET) != 0) {
+  if (!pc::write_all(input, pdf) || ::lseek(input, 0, SEEK_SET) != 0) {
     int e = errno;
     ::close(input);
     return Failure{"Der Druckauftrag lässt sich nicht anlegen: " + pc::error_text(e) + "."};

@@ -113,7 +113,7 @@ class Adapter {
   void tmlibraryerror();
   void tmask();
 
-  // Entry, keys, help.
+  // Entry, keys, help (adapter_entry.cpp).
   void tmentry();
   void tmgetkey();
   void tmkeyname();  // hit_name -> key_number, edit_code
@@ -162,7 +162,7 @@ class Adapter {
   // the library cannot be read); the file status.
   pc::FileStatus read_library_mask(const MaskName& name, MaskImage& image, bool for_menu = false);
 
-  // Menus (menu.cpp).
+  // Menus (adapter_menu.cpp).
   struct MenuEntry {
     Name name;
     uint8_t letter = ' ';  // first character of the value, upper case

@@ -45,19 +45,19 @@ class Ueber {
   [[noreturn]] void main_loop();
   [[noreturn]] void shut_down();
 
-  // The transfer screen (transfer.cpp).
+  // The transfer screen (ueber_transfer.cpp).
   void clear_transfer();
   void take_over(const BankConnection& entry);
 
-  // The payee list and its dialog (payees.cpp). Answers the transfer
+  // The payee list and its dialog (ueber_payees.cpp). Answers the transfer
   // screen's next field.
   int payee_list();
   void payee_dialog(int entry);
 
-  // The originator dialog (originator.cpp).
+  // The originator dialog (ueber_originator.cpp).
   void originator_dialog();
 
-  // Printing (printing.cpp).
+  // Printing (ueber_printing.cpp).
   void print();
   // The printer test until the printer is ready (true) or the user gives up.
   bool printer_ready(pc::FileStatus opened);

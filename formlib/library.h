@@ -1,7 +1,9 @@
 // The form dialog library: one object holding the state kept between calls,
 // with its 29 entries. Every entry takes references to the caller's
 // fixed-width items, status first, and answers a two-digit status; none of
-// them throws or aborts on bad input.
+// them throws or aborts on bad input. The entries are defined in
+// library.cpp (lifetime, environment, values) and library_<topic>.cpp
+// (draw, entry, keys, lookup, choice).
 #pragma once
 
 #include <cstdint>
@@ -32,7 +34,7 @@ class FormLibrary {
   void fdputvalue(Status& status, MaskBuffer mask, const ValueItem& value);
   void fdgetvalue(Status& status, MaskBuffer mask, ValueItem& value);
 
-  // Drawing, colours, screen save and restore.
+  // Drawing, colours, screen save and restore (library_draw.cpp).
   void fdgetcolor(Status& status, Colour& colour);
   void fdsetcolor(Status& status, const Colour& colour);
   void fdshowform(Status& status, Position& window_position, MaskBuffer mask);
@@ -43,12 +45,12 @@ class FormLibrary {
   void fdgetscreen(Status& status, ScreenCopy& screen);
   void fdputscreen(Status& status, const ScreenCopy& screen);
 
-  // Field entry.
+  // Field entry (library_entry.cpp).
   void fduserentry(Status& status, const WaitLimit& wait_limit, const Position& window_position, MaskBuffer mask,
                    const ObjectName& object_name, FunctionCode& function_code, Position& mouse_position,
                    CursorOffset& cursor_offset, ObjectType& object_type);
 
-  // Keys and object lookup.
+  // Keys (library_keys.cpp) and object lookup (library_lookup.cpp).
   void fdsetkey(Status& status, const KeyCode& key_code, const ExtFlag& ext_flag, const KeyValue& key_value);
   void fdgetkey(Status& status, const WaitLimit& wait_limit, KeyChar& key_char, EditCode& edit_code,
                 FunctionCode& function_code, Position& mouse_position);
@@ -67,7 +69,7 @@ class FormLibrary {
   void fdsetbou(Status& status, const Digits<4>& boundary);
   void fdexp();
 
-  // Choice lists.
+  // Choice lists (library_choice.cpp).
   void fdchoice(Status& status, const WaitLimit& wait_limit, const ChoiceDefinition& choice_definition,
                 ChoiceResult& choice_result);
 

@@ -7,7 +7,7 @@
 #include "bank/account_check_library.h"
 #include "bank/bank_code_file.h"
 #include "platform/cp437.h"
-#include "tests/platform_io/temp_dir.h"
+#include "tests/platform/temp_dir.h"
 #include "tests/support/bank_code_records.h"
 
 namespace bank {

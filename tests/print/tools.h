@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "print/render.h"
-#include "tests/platform_io/temp_dir.h"
+#include "tests/platform/temp_dir.h"
 
 namespace printout::testing {
 

@@ -37,12 +37,24 @@ Machine::~Machine() {
 }
 
 Printer& Machine::printer() {
-  if (!printer_) printer_ = std::make_unique<Printer>(make_printer_sink(getenv("LPT1").value_or(""), dir_));
+  if (!printer_) set_printer_sink(make_printer_sink(getenv("LPT1").value_or(""), dir_));
   return *printer_;
 }
 
 void Machine::set_printer_sink(std::unique_ptr<PrinterSink> sink) {
+  sink->set_waiting([this] { return printer_may_wait(); });
   printer_ = std::make_unique<Printer>(std::move(sink));
+}
+
+bool Machine::printer_may_wait() {
+  constexpr uint64_t kTry = 2;  // hundredths between two tries of the target
+  wait(ticks() + kTry);
+  while (keyboard_.has_key()) {
+    const Key k = keyboard_.read();
+    const bool ctrl_break = k.ch == 0 && k.scan == 0 && (k.shift & shift::kCtrl);
+    if (k.scan == scan::kEsc || ctrl_break) return false;
+  }
+  return true;
 }
 
 void Machine::beep() {

@@ -97,6 +97,11 @@ class Machine {
   Printer& printer();
   // Replaces where LPT1 goes (tests capture the printer this way).
   void set_printer_sink(std::unique_ptr<PrinterSink> sink);
+  // What the printer does while its target takes nothing: the screen is
+  // shown and input is taken as at any wait (a lost terminal ends the
+  // program there); Esc or Ctrl+Break answers false, which gives the print
+  // up; other keys are dropped, as nothing reads them meanwhile.
+  bool printer_may_wait();
   Host& host() { return host_; }
 
   // Clock.

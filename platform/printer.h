@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +22,10 @@ constexpr uint8_t kNotReady = 0x08;  // I/O error, what the BIOS gives for a dea
 // Where printer output goes; tests use a memory sink.
 // Like the PC's LPT1, opening never fails for a target that is merely not
 // ready: status() reports it (and tries the target again), writes fail.
+// A target that takes nothing for a while (a FIFO nobody reads, a printer
+// that stalls, a print command that does not end) holds the print, not the
+// program: between tries the sink asks keep_waiting, whose false gives the
+// print up.
 class PrinterSink {
  public:
   virtual ~PrinterSink() = default;
@@ -28,6 +33,23 @@ class PrinterSink {
   virtual bool write(std::string_view bytes) = 0;
   virtual bool close() = 0;
   virtual uint8_t status() = 0;
+  // The target as the user named it, for messages: "LPT1.PRN", "/dev/usb/lp0", "|lpr".
+  virtual std::string target() const { return "LPT1"; }
+  // Why the last print or status failed where a system error number does
+  // not say it (a command's exit status), in German; empty otherwise.
+  virtual std::string failure() const { return {}; }
+
+  // Unset, the sink waits as long as the target takes.
+  void set_waiting(std::function<bool()> keep_waiting) { keep_waiting_ = std::move(keep_waiting); }
+
+ protected:
+  // One pause of a stalled print: false (errno ECANCELED) when it is given up.
+  bool pause(int fd = -1);
+  // All of `bytes` to a non-blocking descriptor, pausing while it takes nothing.
+  bool send(int fd, std::string_view bytes);
+
+ private:
+  std::function<bool()> keep_waiting_;
 };
 
 // Builds the sink from the LPT1 setting (empty: LPT1.PRN in `dir`).
@@ -60,8 +82,13 @@ class Printer {
   bool is_open() const { return open_; }
   uint8_t status() { return sink_->status(); }
   PrinterSink& sink() { return *sink_; }
+  std::string target() const { return sink_->target(); }
   // The system error number of the last failed write or close, 0 when none failed.
   int error() const { return error_; }
+  // Why the last print failed, in German.
+  std::string failure_text() const;
+  // Why the target is not ready, in German, when more is known than the status byte.
+  std::string not_ready_text(uint8_t status) const;
 
  private:
   static constexpr std::size_t kPiece = 64 * 1024;

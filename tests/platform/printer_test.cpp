@@ -1,9 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <csignal>
+#include <string>
 
 #include "platform/headless.h"
 #include "platform/printer.h"
@@ -81,25 +87,154 @@ TEST(PrinterSinks, FilesAreAppended) {
   EXPECT_EQ(make_printer_sink("", dir.path())->status(), printer_status::kReady);
 }
 
-TEST(PrinterSinks, APrintFileAtTheFileSizeLimitFailsItsWrite) {
-  // Past the limit the kernel sends SIGXFSZ, whose default would end the program.
-  TempDir dir;
+// Runs `child` in a process of its own with SIGPIPE and SIGXFSZ at their
+// defaults, which end a process; its exit code, or 128 + the signal that ended it.
+template <class F>
+int in_child(F child) {
   pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
   if (pid == 0) {
+    ::signal(SIGPIPE, SIG_DFL);
     ::signal(SIGXFSZ, SIG_DFL);
-    struct rlimit small {};
-    ::getrlimit(RLIMIT_FSIZE, &small);
-    small.rlim_cur = 1000;
-    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(3);
-    Printer p(make_printer_sink("", dir.path()));
-    if (!p.open().ok()) ::_exit(4);
-    for (int i = 0; i < 100; ++i) p.write_line(std::string(52, 'x'), 1);
-    ::_exit(p.close() == file_status::kWriteFailed && p.error() == EFBIG ? 0 : 5);
+    ::_exit(child());
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(PrinterSinks, APrintFileThatFillsUpFailsAndIsLeftAsItWasBeforeThePrint) {
+  // A full disk as the file size limit gives it, which also sends SIGXFSZ;
+  // the print fails at its first piece or at a later one.
+  for (const auto& [limit, lines] : {std::pair{1000, 100}, {100000, 3000}}) {
+    SCOPED_TRACE(lines);
+    TempDir dir;
+    dir.write("LPT1.PRN", std::string(300, 'a'));
+    const int code = in_child([&] {
+      struct rlimit small {};
+      ::getrlimit(RLIMIT_FSIZE, &small);
+      small.rlim_cur = static_cast<rlim_t>(limit);
+      if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return 3;
+      Printer p(make_printer_sink("", dir.path()));
+      if (!p.open().ok()) return 4;
+      for (int i = 0; i < lines; ++i) p.write_line(std::string(52, 'x'), 1);
+      if (p.close() != file_status::kWriteFailed || p.error() != EFBIG) return 5;
+      return p.failure_text() == "Datei zu groß" ? 0 : 6;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(dir.read("LPT1.PRN"), std::string(300, 'a'));
+  }
+}
+
+TEST(PrinterSinks, AFifoWhoseReaderLeavesFailsThePrintInsteadOfEndingTheProgram) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  const int code = in_child([&] {
+    const int reader = ::open((dir / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    Printer p(make_printer_sink((dir / "fifo").string(), dir.path()));
+    if (reader < 0 || !p.open().ok()) return 3;
+    ::close(reader);  // gone before the first piece arrives
+    p.write_line("x", 0);
+    if (p.close() != file_status::kWriteFailed || p.error() != EPIPE) return 4;
+    return p.failure_text() == "Empfänger beendet" ? 0 : 5;
+  });
+  EXPECT_EQ(code, 0);
+}
+
+// A FIFO that someone holds open and never reads, its buffer already full.
+struct StuckFifo {
+  explicit StuckFifo(const TempDir& dir) : path(dir / "stuck") {
+    ::mkfifo(path.c_str(), 0600);
+    reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    const std::string block(4096, 'f');
+    while (::write(writer, block.data(), block.size()) > 0) {
+    }
+    ::close(writer);
+  }
+  ~StuckFifo() { ::close(reader); }
+  // Reads what is in it.
+  std::string drain() {
+    std::string got;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(reader, buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
+    return got;
+  }
+  std::filesystem::path path;
+  int reader = -1;
+};
+
+TEST(PrinterStall, ATargetThatTakesNothingAsksBetweenTriesAndIsGivenUp) {
+  TempDir dir;
+  StuckFifo fifo(dir);
+  auto sink = make_printer_sink(fifo.path.string(), dir.path());
+  int asked = 0;
+  sink->set_waiting([&] { return ++asked < 3; });
+  Printer p(std::move(sink));
+  ASSERT_EQ(p.open(), file_status::kOk);
+  p.write_line("Formular", 0);
+  EXPECT_EQ(p.close(), file_status::kWriteFailed);
+  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(p.error(), ECANCELED);
+  EXPECT_EQ(p.failure_text(), "nimmt keine Daten an");
+  EXPECT_EQ(p.target(), fifo.path.string());
+}
+
+TEST(PrinterStall, APrintGoesOnOnceTheTargetTakesDataAgain) {
+  TempDir dir;
+  StuckFifo fifo(dir);
+  auto sink = make_printer_sink(fifo.path.string(), dir.path());
+  std::string read;
+  sink->set_waiting([&] {
+    read += fifo.drain();  // the reader comes back
+    return true;
+  });
+  Printer p(std::move(sink));
+  ASSERT_EQ(p.open(), file_status::kOk);
+  const std::string line(1000, 'z');
+  for (int i = 0; i < 200; ++i) ASSERT_EQ(p.write_line(line, 0), file_status::kOk);  // more than a FIFO holds
+  EXPECT_EQ(p.close(), file_status::kOk);
+  read += fifo.drain();
+  EXPECT_EQ(std::count(read.begin(), read.end(), 'z'), 200 * 1000);
+}
+
+// Processes of process group `group` that have not ended (zombies have).
+int running_in_group(pid_t group) {
+  int running = 0;
+  for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream in(e.path() / "stat");
+    std::string stat;
+    if (!std::getline(in, stat)) continue;
+    // pid (comm) state ppid pgrp ...; comm may hold spaces and parentheses.
+    std::istringstream rest(stat.substr(stat.rfind(')') + 1));
+    char state = 0;
+    long ppid = 0, pgrp = 0;
+    if (rest >> state >> ppid >> pgrp && pgrp == group && state != 'Z') ++running;
+  }
+  return running;
+}
+
+TEST(PrinterStall, ACommandThatNeitherReadsNorEndsIsEndedWhenThePrintIsGivenUp) {
+  // Small, the print sits in the pipe and the command is waited for; large,
+  // the pipe fills. Either way giving up ends the command and all it started.
+  for (int lines : {1, 200}) {
+    SCOPED_TRACE(lines);
+    TempDir dir;
+    auto sink = make_printer_sink("|echo $$ > '" + (dir / "pid").string() + "'; sleep 30 & sleep 30", dir.path());
+    int asked = 0;
+    sink->set_waiting([&] {
+      while (dir.read("pid").empty()) ::usleep(1000);  // the command runs
+      return ++asked < 2;
+    });
+    Printer p(std::move(sink));
+    ASSERT_EQ(p.open(), file_status::kOk);
+    for (int i = 0; i < lines; ++i) p.write_line(std::string(1000, 'q'), 0);
+    EXPECT_EQ(p.close(), file_status::kWriteFailed);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(p.failure_text(), lines == 1 ? "Befehl endet nicht" : "Befehl nimmt keine Daten an");
+    const pid_t shell = std::stoi(dir.read("pid"));
+    EXPECT_NE(::kill(shell, 0), 0);                 // ended and collected
+    EXPECT_EQ(running_in_group(shell), 0) << "the sleep it left behind";
+  }
 }
 
 TEST(PrinterSinks, CharacterDeviceTakesTheBytes) {
@@ -163,14 +298,22 @@ TEST(PrinterSinks, PipeDeliversTheBytesToTheCommand) {
   EXPECT_EQ(dir.read("queue"), "Zeile 3\r");
 }
 
-TEST(PrinterSinks, FailingCommandIsAFailureAtClose) {
+TEST(PrinterSinks, FailingCommandIsAFailureAtCloseThatNamesItsExitStatus) {
   TempDir dir;
-  for (std::string setting : {"|cat >/dev/null; exit 3", "|kill -9 $$", "|kein-solches-programm-ueber"}) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"|cat >/dev/null; exit 3", "Befehl endete mit Status 3"},
+      {"|false", "Befehl endete mit Status 1"},
+      {"|kill -9 $$", "Befehl durch Signal 9 beendet"},
+      {"|kein-solches-programm-ueber", "Befehl nicht gefunden (Status 127)"},
+  };
+  for (const auto& [setting, reason] : cases) {
     SCOPED_TRACE(setting);
     Printer p(make_printer_sink(setting, dir.path()));
     ASSERT_EQ(p.open(), file_status::kOk);
     p.write_line("x", 0);  // may or may not fail, depending on how soon the command ends
     EXPECT_TRUE(p.close().failed());
+    EXPECT_EQ(p.failure_text(), reason);
+    EXPECT_EQ(p.target(), setting);
   }
 }
 

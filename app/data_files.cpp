@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "platform/error_text.h"
+#include "platform/message_fit.h"
 
 namespace app {
 namespace {
@@ -105,7 +106,7 @@ FileResult write_originator(const std::filesystem::path& dir, const Originator& 
 }
 
 std::string save_failure_text(std::string_view file, const FileResult& r) {
-  return std::string(file) + " nicht gespeichert: " + pc::error_text(r.error);
+  return pc::fit_message("", file, " nicht gespeichert: " + pc::error_text(r.error));
 }
 
 void prepare_payees(pc::Machine& m, BankConnectionTable& table) {

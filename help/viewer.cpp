@@ -4,6 +4,7 @@
 
 #include "help/page.h"
 #include "platform/cp437.h"
+#include "platform/message_fit.h"
 
 namespace help {
 namespace {
@@ -137,7 +138,7 @@ bool Viewer::handle_key() {
 }
 
 void Viewer::message(std::string_view utf8) {
-  screens_.error(pc::cp437_from_utf8("Hilfe nicht möglich: " + std::string(utf8) + "."));
+  screens_.error(pc::cp437_from_utf8(pc::fit_message("Hilfe nicht möglich: ", utf8, ".")));
 }
 
 void Viewer::restore() {

@@ -54,7 +54,7 @@ void HeadlessHost::wait(Machine& machine, std::optional<uint64_t> deadline) {
       return;
     }
   }
-  if (!deadline || (next_ >= script_.size() && now_ - idle_since_ >= kIdleLimit)) throw ScriptExhausted();
+  if (!deadline || (next_ >= script_.size() && now_ - idle_since_ >= idle_limit_)) throw ScriptExhausted();
   if (*deadline > now_) now_ = *deadline;
 }
 

@@ -48,6 +48,8 @@ class HeadlessHost : public Host {
   // Once the script is used up, a program that keeps waiting with deadlines
   // (a blinking cursor) for this long is taken as waiting for input.
   static constexpr uint64_t kIdleLimit = 12000;  // two minutes
+  // Shorter for a test that ends in such a wait (a print the printer does not take).
+  void set_idle_limit(uint64_t hundredths) { idle_limit_ = hundredths; }
   void wait(Machine& machine, std::optional<uint64_t> deadline) override;
   void present(const Machine&) override { ++presents_; }
   void bell() override { ++bells_; }
@@ -70,6 +72,7 @@ class HeadlessHost : public Host {
   std::vector<Scheduled> script_;  // in time order
   std::size_t next_ = 0;
   uint64_t idle_since_ = 0;  // when the last scripted event was posted
+  uint64_t idle_limit_ = kIdleLimit;
   uint64_t bells_ = 0, presents_ = 0, waits_ = 0;
 };
 

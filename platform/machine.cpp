@@ -47,7 +47,7 @@ void Machine::set_printer_sink(std::unique_ptr<PrinterSink> sink) {
 }
 
 bool Machine::printer_may_wait() {
-  constexpr uint64_t kTry = 2;  // hundredths between two tries of the target
+  constexpr uint64_t kTry = 1;  // hundredths for input between two tries of the target
   wait(ticks() + kTry);
   while (keyboard_.has_key()) {
     const Key k = keyboard_.read();

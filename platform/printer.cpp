@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,17 +20,16 @@ extern char** environ;
 
 namespace pc {
 
-constexpr int kPauseMs = 20;  // a stalled target is tried again this often when no one else waits
+constexpr int kPauseMs = 20;  // the longest a stalled target is waited for between two questions
 
-bool PrinterSink::pause(int fd) {
-  if (keep_waiting_) {
-    if (keep_waiting_()) return true;
-    errno = ECANCELED;
-    return false;
-  }
-  pollfd p{fd, POLLOUT, 0};
+bool PrinterSink::pause(int fd, short events) {
+  // Back at once when the target is ready; the question comes either way,
+  // as a device that takes no data may still say it is ready.
+  pollfd p{fd, events, 0};
   ::poll(&p, fd >= 0 ? 1 : 0, kPauseMs);
-  return true;
+  if (!keep_waiting_ || keep_waiting_()) return true;
+  errno = ECANCELED;
+  return false;
 }
 
 bool PrinterSink::send(int fd, std::string_view bytes) {
@@ -38,7 +38,7 @@ bool PrinterSink::send(int fd, std::string_view bytes) {
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
     } else if (n < 0 && errno == EAGAIN) {
-      if (!pause(fd)) return false;
+      if (!pause(fd, POLLOUT)) return false;
     } else if (n == 0 || errno != EINTR) {
       if (n == 0) errno = EIO;
       return false;
@@ -305,12 +305,15 @@ class PipeSink : public PrinterSink {
   bool finish() {
     if (pid_ < 0) return why_.empty();
     close_input();
-    while (!reaped(WNOHANG)) {
-      if (!pause()) {
-        why_ = "Befehl endet nicht";
-        end_command();
-        return false;
-      }
+    // Readable once the command has ended; without one, pauses just take their time.
+    const int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+    bool given_up = false;
+    while (!given_up && !reaped(WNOHANG)) given_up = !pause(ended, POLLIN);
+    if (ended >= 0) ::close(ended);
+    if (given_up) {
+      why_ = "Befehl endet nicht";
+      end_command();
+      return false;
     }
     return WIFEXITED(exit_status_) && WEXITSTATUS(exit_status_) == 0;
   }

@@ -43,8 +43,9 @@ class PrinterSink {
   void set_waiting(std::function<bool()> keep_waiting) { keep_waiting_ = std::move(keep_waiting); }
 
  protected:
-  // One pause of a stalled print: false (errno ECANCELED) when it is given up.
-  bool pause(int fd = -1);
+  // One pause of a stalled print: a short while for `fd` to become ready
+  // for `events`, then the question; false (errno ECANCELED) gives it up.
+  bool pause(int fd, short events);
   // All of `bytes` to a non-blocking descriptor, pausing while it takes nothing.
   bool send(int fd, std::string_view bytes);
 

@@ -1,8 +1,11 @@
+#include <sys/resource.h>
+
 #include <cerrno>
 
 #include "app/print_form.h"
 #include "app/ueber.h"
 #include "tests/app/rig.h"
+#include "tests/support/stuck_fifo.h"
 
 namespace app::test {
 namespace {
@@ -169,8 +172,150 @@ TEST(Printing, AFailingWriteAbandonsThePrintWithAMessageAndKeepsTheTransfer) {
   p.type("Meier");
   p.fkey(4);
   EXPECT_EQ(p.run(), std::nullopt);
-  EXPECT_EQ(p.message_line(), "Druck abgebrochen: Ausgabe an LPT1 fehlgeschlagen (kein Platz mehr auf dem Daten");
+  EXPECT_EQ(p.message_line(), "Druck abgebrochen (LPT1): kein Platz mehr auf dem Datenträger");
   EXPECT_EQ(p.trimmed(13, 22, 52), "Meier");
+}
+
+// LPT1 as the setting names it, instead of the test's memory printer.
+void print_to(Program& p, const std::string& setting) { p.h.m().set_printer_sink(pc::make_printer_sink(setting, p.h.dir)); }
+
+std::size_t columns(const std::string& utf8) { return pc::cp437_from_utf8(utf8).size(); }
+
+TEST(Printing, AfterAPrintTheMessageLineSaysHowManyFormsWentWhere) {
+  struct Case {
+    const char* copies;
+    std::string setting;  // empty: the memory printer
+    std::string said;
+  } cases[] = {
+      {"01", "", "1 Formular an LPT1 gedruckt."},
+      {"03", "", "3 Formulare an LPT1 gedruckt."},
+      {"02", "|cat > queue", "2 Formulare an |cat > queue gedruckt."},
+      {"01", "druck.txt", "1 Formular an druck.txt gedruckt."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    Program p;
+    p.write("BANKNAME.DAT", std::string(kOriginator) + "JJ" + c.copies + "\r\n");
+    if (!c.setting.empty()) print_to(p, c.setting);
+    p.start();
+    p.type("Meier");
+    p.fkey(4);
+    EXPECT_EQ(p.run(), std::nullopt);
+    EXPECT_EQ(p.message_line(), c.said);
+  }
+  // Unset, LPT1.PRN in the data directory, named so that its own name stays in view.
+  Program p;
+  print_to(p, "");
+  p.start();
+  p.fkey(4);
+  EXPECT_EQ(p.run(), std::nullopt);
+  EXPECT_NE(p.file("LPT1.PRN"), "");
+  const std::string said = p.message_line();
+  EXPECT_EQ(said.rfind("1 Formular an ", 0), 0u) << said;
+  EXPECT_TRUE(said.ends_with("/LPT1.PRN gedruckt.")) << said;
+  EXPECT_LE(columns(said), 80u);
+}
+
+TEST(Printing, TheMessageAfterAPrintWaitsForNoKey) {
+  Program p;
+  p.start();
+  p.type("Meier");
+  p.fkey(4);
+  p.type("Z");
+  EXPECT_EQ(p.run(), std::nullopt);
+  EXPECT_EQ(p.message_line(), "1 Formular an LPT1 gedruckt.");
+  EXPECT_EQ(p.trimmed(13, 22, 52), "ZMeier");
+}
+
+TEST(Printing, TheNotReadyDialogsMessageLineNamesTheTargetItTried) {
+  struct Case {
+    std::string setting;  // empty: the memory printer, with the status below
+    uint8_t status;
+    std::string said;
+  } cases[] = {
+      {"/dev/ueber-kein-drucker", 0, "Drucker nicht bereit: /dev/ueber-kein-drucker (nicht vorhanden)"},
+      {"", 0x30, "Drucker nicht bereit: LPT1 (kein Papier)"},
+      {"", 0x80, "Drucker nicht bereit: LPT1 (nicht angewählt)"},
+  };
+  for (const Case& c : cases) {
+    for (bool give_up : {false, true}) {
+      SCOPED_TRACE(c.said + (give_up ? ", then Esc" : ""));
+      Program p;
+      if (c.setting.empty()) {
+        p.h.set_printer_status(c.status);
+      } else {
+        print_to(p, c.setting);
+      }
+      p.start();
+      p.fkey(4);
+      p.tab();  // tried again: still not ready, still said
+      if (give_up) p.esc();
+      EXPECT_EQ(p.run(), std::nullopt);
+      if (give_up) {
+        EXPECT_EQ(p.message_line().find("Drucker"), std::string::npos) << "given up, nothing is left to say";
+        EXPECT_EQ(p.h.screen_text().find("D R U C K F E H L E R"), std::string::npos);
+      } else {
+        EXPECT_NE(p.h.screen_text().find("D R U C K F E H L E R"), std::string::npos);
+        EXPECT_EQ(p.message_line(), c.said);
+      }
+    }
+  }
+}
+
+TEST(Printing, APrinterThatTakesNothingSaysHowToGiveUpAndKeepsReadingKeys) {
+  Program p;
+  testing_support::StuckFifo fifo(p.path("fifo"));
+  print_to(p, fifo.path.string());
+  p.h.host.set_idle_limit(100);  // the script ends while the print waits
+  p.start();
+  p.fkey(4);
+  EXPECT_EQ(p.run(), std::nullopt);
+  EXPECT_TRUE(p.message_line().ends_with("/fifo nimmt keine Daten an: Esc bricht den Druck ab.")) << p.message_line();
+  EXPECT_LE(columns(p.message_line()), 80u);
+  EXPECT_NE(p.h.screen_text().find("D R U C K  -  M A N A G E R"), std::string::npos);
+}
+
+TEST(Printing, EscOrCtrlBreakGiveUpAPrintThePrinterDoesNotTake) {
+  const pc::Key give_up[] = {{27, pc::scan::kEsc, 0}, {0, 0, pc::shift::kCtrl}};
+  for (const pc::Key& k : give_up) {
+    SCOPED_TRACE(static_cast<int>(k.scan));
+    Program p;
+    testing_support::StuckFifo fifo(p.path("fifo"));
+    print_to(p, fifo.path.string());
+    p.start();
+    p.type("Meier");
+    p.fkey(4);
+    p.h.host.pause(20);
+    p.type("x");  // read, and dropped: nothing takes keys while the print waits
+    p.h.host.key(k);
+    EXPECT_EQ(p.run(), std::nullopt);
+    EXPECT_TRUE(p.message_line().ends_with("/fifo): nimmt keine Daten an")) << p.message_line();
+    EXPECT_LE(columns(p.message_line()), 80u);
+    EXPECT_EQ(p.h.screen_text().find("D R U C K  -  M A N A G E R"), std::string::npos);
+    EXPECT_EQ(p.trimmed(13, 22, 52), "Meier");
+  }
+}
+
+TEST(Printing, APrintThatFailsPartWayLeavesThePrintFileAsItWas) {
+  // A disk that fills up as the file size limit makes it; 99 forms overflow it.
+  Program p;
+  const std::string before(10000, 'v');
+  p.write("LPT1.PRN", before);
+  p.write("BANKNAME.DAT", std::string(kOriginator) + "JJ99\r\n");
+  print_to(p, "");
+  p.start();
+  p.type("Meier");
+  p.fkey(4);
+  struct rlimit saved {};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  struct rlimit small = saved;
+  small.rlim_cur = 20000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::optional<int> ended = p.run();
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_EQ(ended, std::nullopt);
+  EXPECT_EQ(p.file("LPT1.PRN"), before);
+  EXPECT_TRUE(p.message_line().ends_with("/LPT1.PRN): Datei zu groß")) << p.message_line();
 }
 
 }  // namespace

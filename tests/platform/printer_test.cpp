@@ -14,6 +14,7 @@
 #include "platform/headless.h"
 #include "platform/printer.h"
 #include "tests/platform/temp_dir.h"
+#include "tests/support/stuck_fifo.h"
 
 namespace pc {
 namespace {
@@ -140,32 +141,11 @@ TEST(PrinterSinks, AFifoWhoseReaderLeavesFailsThePrintInsteadOfEndingTheProgram)
   EXPECT_EQ(code, 0);
 }
 
-// A FIFO that someone holds open and never reads, its buffer already full.
-struct StuckFifo {
-  explicit StuckFifo(const TempDir& dir) : path(dir / "stuck") {
-    ::mkfifo(path.c_str(), 0600);
-    reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
-    const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
-    const std::string block(4096, 'f');
-    while (::write(writer, block.data(), block.size()) > 0) {
-    }
-    ::close(writer);
-  }
-  ~StuckFifo() { ::close(reader); }
-  // Reads what is in it.
-  std::string drain() {
-    std::string got;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(reader, buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
-    return got;
-  }
-  std::filesystem::path path;
-  int reader = -1;
-};
+using testing_support::StuckFifo;
 
 TEST(PrinterStall, ATargetThatTakesNothingAsksBetweenTriesAndIsGivenUp) {
   TempDir dir;
-  StuckFifo fifo(dir);
+  StuckFifo fifo(dir / "stuck");
   auto sink = make_printer_sink(fifo.path.string(), dir.path());
   int asked = 0;
   sink->set_waiting([&] { return ++asked < 3; });
@@ -181,7 +161,7 @@ TEST(PrinterStall, ATargetThatTakesNothingAsksBetweenTriesAndIsGivenUp) {
 
 TEST(PrinterStall, APrintGoesOnOnceTheTargetTakesDataAgain) {
   TempDir dir;
-  StuckFifo fifo(dir);
+  StuckFifo fifo(dir / "stuck");
   auto sink = make_printer_sink(fifo.path.string(), dir.path());
   std::string read;
   sink->set_waiting([&] {

@@ -1,12 +1,14 @@
 // The PC services as the library and the programs call them: display pages
 // and cursor, the mouse driver, the console teletype, the clock and the
-// program-end hooks.
+// program-end hooks; the message line's texts.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/cp437.h"
 #include "platform/headless.h"
+#include "platform/message_fit.h"
 
 namespace pc {
 namespace {
@@ -150,6 +152,28 @@ TEST(HeadlessMachine, KeysBeyondTheKeyboardBufferWaitTheirTurn) {
     while (h.m().keyboard().has_key()) got += static_cast<char>(h.m().keyboard().read().ch);
   }
   EXPECT_EQ(got, "abcdefghijklmnopqrst");
+}
+
+TEST(MessageLine, TextsAreSaidWithinItsEightyColumns) {
+  const std::string dir(100, 'd');
+  struct Case {
+    std::string head, name, tail, fitted;
+  } cases[] = {
+      {"Druck abgebrochen (", "LPT1.PRN", "): Datei zu groß", "Druck abgebrochen (LPT1.PRN): Datei zu groß"},
+      // A long path gives up its beginning; the file's own name stays.
+      {"1 Formular an ", "/" + dir + "/LPT1.PRN", " gedruckt.",
+       "1 Formular an ..." + std::string(44, 'd') + "/LPT1.PRN gedruckt."},
+      // Umlauts take one column each, as on the screen.
+      {"Ä", std::string(79, 'x'), "", "Ä" + std::string(79, 'x')},
+      {"Ä", std::string(80, 'x'), "", "Ä..." + std::string(76, 'x')},
+      // A tail that alone is too long is cut at the end.
+      {"", "B.DAT", " nicht gespeichert: " + std::string(90, 'w'), "B.DAT nicht gespeichert: " + std::string(52, 'w') + "..."},
+  };
+  for (const Case& c : cases) {
+    const std::string fitted = fit_message(c.head, c.name, c.tail);
+    EXPECT_EQ(fitted, c.fitted);
+    EXPECT_LE(cp437_from_utf8(fitted).size(), kMessageColumns) << fitted;
+  }
 }
 
 }  // namespace

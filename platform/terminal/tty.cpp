@@ -17,7 +17,7 @@ namespace term::tty {
 
 namespace {
 
-enum class Kind : uint8_t { Write, Termios, Signal, Call };
+enum class Kind : uint8_t { Write, Termios, Signal, Call, Defaults };
 
 struct Entry {
   Kind kind = Kind::Write;
@@ -25,6 +25,7 @@ struct Entry {
   int sig = 0;
   termios tio{};
   struct sigaction action {};
+  sigset_t defaults{};  // Defaults: the signals to give their default action back
   void (*orderly)(void*) = nullptr;
   void* arg = nullptr;
   uint8_t len = 0;
@@ -68,6 +69,14 @@ void run(const Entry& e, bool in_signal) {
       if (!in_signal) e.orderly(e.arg);
       else pc::write_all(e.fd, {e.bytes, e.len});
       break;
+    case Kind::Defaults: {
+      struct sigaction dfl {};
+      dfl.sa_handler = SIG_DFL;
+      sigemptyset(&dfl.sa_mask);
+      for (int sig = 1; sig < NSIG; ++sig)
+        if (sigismember(&e.defaults, sig) == 1) sigaction(sig, &dfl, nullptr);
+      break;
+    }
   }
 }
 
@@ -105,6 +114,39 @@ void on_fatal(int sig) {
   g_in_signal.store(true);
   unwind_impl(0, true);
   reraise(sig);  // delivered when this handler returns (the signal is blocked until then)
+}
+
+// A write into a closed pipe or past the file size limit fails where it is made.
+void on_ignored(int) {}
+
+// Whether a signal's default action ends the process.
+bool ends_by_default(int sig) {
+  switch (sig) {
+    case SIGCHLD: case SIGCONT: case SIGSTOP: case SIGTSTP: case SIGTTIN: case SIGTTOU: case SIGURG: case SIGWINCH:
+    case SIGKILL:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// Every other signal that would end the process with its default action
+// (SIGUSR1, SIGALRM, the real-time signals, ...) restores the terminal first;
+// one entry gives them all their default back.
+void install_the_rest() {
+  Entry* e = push(Kind::Defaults);
+  sigemptyset(&e->defaults);
+  struct sigaction sa {};
+  sa.sa_handler = on_fatal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  for (int sig = 1; sig < NSIG; ++sig) {
+    struct sigaction current {};
+    if (!ends_by_default(sig) || sigaction(sig, nullptr, &current) != 0) continue;  // some are the C library's own
+    if ((current.sa_flags & SA_SIGINFO) || current.sa_handler != SIG_DFL) continue;  // handled already
+    if (sigaction(sig, &sa, nullptr) == 0) sigaddset(&e->defaults, sig);
+  }
+  commit();
 }
 
 void on_wake(int sig) {
@@ -199,6 +241,8 @@ void install_signal_handlers() {
   for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT}) install(sig, on_fatal);
   for (int sig : {SIGTERM, SIGHUP, SIGINT}) install(sig, on_exit_request);
   for (int sig : {SIGWINCH, SIGCONT, SIGTSTP}) install(sig, on_wake);
+  for (int sig : {SIGPIPE, SIGXFSZ}) install(sig, on_ignored);
+  install_the_rest();
 }
 
 int wake_fd() { return g_pipe[0]; }

@@ -27,8 +27,10 @@ void unwind(std::size_t mark = 0);
 
 // Installs the handlers (their undo on the stack): window size, continue,
 // stop, hang-up/terminate/interrupt as wake-ups; segmentation fault, abort,
-// bus error, floating point, illegal instruction and quit restore the
-// terminal, put the previous handler back and re-raise. Also hooks
+// bus error, floating point, illegal instruction, quit and every other
+// signal whose default ends the process restore the terminal, put the
+// previous handler back and re-raise; a broken pipe and the file size limit
+// only fail the write that met them. Also hooks
 // std::terminate and process exit. Call before curses starts (curses then
 // leaves these signals alone); unwinding below depth() taken before the
 // call removes them again.

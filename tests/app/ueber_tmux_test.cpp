@@ -1,17 +1,71 @@
 // ueber in a real terminal: a transfer typed with send-keys, printed with F4
-// into a file named by LPT1, the data files made in the directory it ran in.
+// into a file named by LPT1, the data files made in the directory it ran in;
+// printers that take nothing or go away, and signals, after which the
+// terminal must be as the shell left it.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
+#include "tests/support/stuck_fifo.h"
 #include "tests/support/tmux_pane.h"
 
 namespace {
+
+std::string read_file(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// ueber in a pane of its own in a fresh directory, LPT1 as given; after it
+// ends its exit code shows as UEBER=n and stty reports the terminal's modes.
+class Ueber {
+ public:
+  Ueber(const std::string& name, const std::string& lpt1) : pane_("ueber-" + name) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "ueber-tmux-XXXXXX").string();
+    if (mkdtemp(tmpl.data())) dir = tmpl;
+    std::ofstream(dir / "run.sh") << "cd " << tmux_test::quote(dir.string()) << "\necho $$ > pid\nLPT1="
+                                  << tmux_test::quote(lpt1) << " exec " UEBER_PATH "\n";
+    pane_.start("sh " + tmux_test::quote((dir / "run.sh").string()) + "; echo UEBER=$?; stty -a");
+  }
+  ~Ueber() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+
+  // Past the title screen; the program's process id.
+  pid_t started() {
+    if (!pane_.wait_for("Weiter mit TAB")) return -1;
+    pane_.keys("Tab");
+    if (!pane_.wait_for("Empfänger")) return -1;
+    return std::atoi(read_file(dir / "pid").c_str());
+  }
+
+  // The program ended with `exit_line` and the terminal is back as the shell expects it.
+  void expect_restored(const std::string& exit_line) {
+    ASSERT_TRUE(pane_.wait_for("opost")) << pane_.pane();  // stty has run
+    const std::string screen = pane_.pane();
+    EXPECT_NE(screen.find(exit_line), std::string::npos) << screen;
+    std::istringstream words(screen);
+    const std::set<std::string> modes{std::istream_iterator<std::string>(words), {}};
+    for (const char* mode : {"icanon", "echo", "isig", "icrnl", "opost"})
+      EXPECT_TRUE(modes.count(mode)) << "stty lacks " << mode << "\n" << screen;
+    EXPECT_EQ(pane_.format("#{alternate_on}#{mouse_any_flag}#{cursor_flag}"), "001");
+  }
+
+  tmux_test::Pane& pane() { return pane_; }
+  std::filesystem::path dir;
+
+ private:
+  tmux_test::Pane pane_;
+};
 
 TEST(UeberInTmux, ATransferTypedAndPrintedToAFile) {
   if (!tmux_test::have_tmux()) GTEST_SKIP() << "tmux is not installed";
@@ -140,6 +194,69 @@ TEST(UeberInTmux, ASmallTerminalsViewFollowsTheTitlesButtonAndThePayeeList) {
   EXPECT_TRUE(on("EMPF01")) << t.cursor() << "\n" << t.pane();
   for (int i = 0; i < 4; ++i) t.keys("Right");
   EXPECT_TRUE(on("EMPF41")) << t.cursor() << "\n" << t.pane();
+}
+
+TEST(UeberInTmux, APrinterFifoWhoseReaderLeavesMidPrintFailsThePrintAndTheProgramGoesOn) {
+  if (!tmux_test::have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  const std::filesystem::path at = std::filesystem::temp_directory_path() / ("ueber-fifo-" + std::to_string(getpid()));
+  testing_support::StuckFifo fifo(at);
+  Ueber u("reader-leaves", at.string());
+  ASSERT_GT(u.started(), 0) << u.pane().pane();
+  u.pane().keys("F4");
+  ASSERT_TRUE(u.pane().wait_for("nimmt keine Daten an: Esc bricht den Druck ab.")) << u.pane().pane();
+  fifo.leave();
+  ASSERT_TRUE(u.pane().wait_for("): Empfänger beendet")) << u.pane().pane();
+  u.pane().keys("Tab");  // the message goes with a key
+  u.pane().keys("M-x");
+  u.expect_restored("UEBER=0");
+  std::filesystem::remove(at);
+}
+
+TEST(UeberInTmux, SignalsFromOutside) {
+  // A broken pipe is no reason to end; any signal that ends the program gives the terminal back first.
+  if (!tmux_test::have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  struct Case {
+    int sig;
+    const char* exit_line;
+  } cases[] = {{SIGPIPE, "UEBER=0"}, {SIGUSR1, "UEBER=138"}, {SIGALRM, "UEBER=142"}, {SIGRTMIN + 2, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sig);
+    Ueber u("signal-" + std::to_string(c.sig), "");
+    const pid_t pid = u.started();
+    ASSERT_GT(pid, 0) << u.pane().pane();
+    ASSERT_EQ(kill(pid, c.sig), 0);
+    if (c.sig == SIGPIPE) {
+      u.pane().keys("-l Meier");
+      ASSERT_TRUE(u.pane().wait_for("Meier")) << u.pane().pane();
+      u.pane().keys("M-x");
+    }
+    u.expect_restored(c.exit_line ? c.exit_line : "UEBER=" + std::to_string(128 + c.sig));
+  }
+}
+
+TEST(UeberInTmux, APrinterThatTakesNothingIsGivenUpWithEscAndAClosedTerminalEndsTheProgram) {
+  if (!tmux_test::have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  const std::filesystem::path at = std::filesystem::temp_directory_path() / ("ueber-stuck-" + std::to_string(getpid()));
+  testing_support::StuckFifo fifo(at);
+  Ueber u("stuck", at.string());
+  const pid_t pid = u.started();
+  ASSERT_GT(pid, 0) << u.pane().pane();
+  u.pane().keys("F4");
+  ASSERT_TRUE(u.pane().wait_for("Esc bricht den Druck ab.")) << u.pane().pane();
+  u.pane().keys("Escape");
+  ASSERT_TRUE(u.pane().wait_for("): nimmt keine Daten an")) << u.pane().pane();
+  u.pane().keys("Tab");
+  // Printing again, the terminal is closed while the print waits.
+  u.pane().keys("F4");
+  ASSERT_TRUE(u.pane().wait_for("Esc bricht den Druck ab.")) << u.pane().pane();
+  u.pane().run("kill-server");
+  bool ended = false;
+  for (int i = 0; i < 250 && !ended; ++i) {  // at most five seconds; the program does not wait for anything
+    ended = kill(pid, 0) != 0;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(ended);
+  std::filesystem::remove(at);
 }
 
 }  // namespace

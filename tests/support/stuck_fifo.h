@@ -15,8 +15,8 @@ class StuckFifo {
  public:
   explicit StuckFifo(std::filesystem::path at) : path(std::move(at)) {
     ::mkfifo(path.c_str(), 0600);
-    reader_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
-    const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    reader_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // no program the test starts holds it
+    const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     const std::string block(4096, 'f');
     while (::write(writer, block.data(), block.size()) > 0) {
     }

@@ -30,11 +30,11 @@ std::optional<int> read_command_line(int argc, const char* const* argv, const Co
   bool only_operands = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i] ? argv[i] : "";
-    if (!only_operands && a == "--help") {
+    if (!only_operands && (a == "--help" || a == "-h")) {
       put(out, spec.help);
       return 0;
     }
-    if (!only_operands && a == "--version") {
+    if (!only_operands && (a == "--version" || a == "-V")) {
       std::fprintf(out, "%.*s %s\n", static_cast<int>(spec.program.size()), spec.program.data(), kVersion);
       return 0;
     }

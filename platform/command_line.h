@@ -1,6 +1,6 @@
-// The options every program answers the same way: --help prints its usage
-// and keys on standard output, --version the project's version, both with
-// exit code 0; an argument the program does not take is refused on standard
+// The options every program answers the same way: --help (-h) prints its
+// usage and keys on standard output, --version (-V) the project's version,
+// both with exit code 0; an argument the program does not take is refused on standard
 // error with exit code 2.
 #pragma once
 

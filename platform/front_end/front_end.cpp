@@ -1,5 +1,6 @@
 #include "platform/front_end/front_end.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -38,6 +39,19 @@ class PictureHost : public pc::HeadlessHost {
   pc::VgaPicture picture;
 };
 
+// Why the window did not open, said before the terminal is taken over, and
+// read: the terminal's screen would cover it at once.
+void say_terminal_instead(const std::string& why) {
+  std::fprintf(stderr, "%s\nDas Programm l\u00e4uft im Terminal: weiter mit Enter.\n", why.c_str());
+  const int tty = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (tty < 0) return;  // then there is no terminal to run in either
+  for (char c = 0; c != '\n';) {
+    const ssize_t n = ::read(tty, &c, 1);
+    if (n == 0 || (n < 0 && errno != EINTR)) break;
+  }
+  ::close(tty);
+}
+
 }  // namespace
 
 pc::CommandLine with_front_end_options(pc::CommandLine spec) {
@@ -47,7 +61,7 @@ pc::CommandLine with_front_end_options(pc::CommandLine spec) {
 }
 
 int run_for_screenshot(std::function<int(pc::Machine&)> program, const std::string& input,
-                       const std::filesystem::path& png) {
+                       const std::filesystem::path& png, const std::filesystem::path& dir) {
   PictureHost host(pc::SystemClock::today(), pc::SystemClock::time_of_day());
   term::InputDecoder decoder;
   std::vector<term::Decoded> decoded;
@@ -58,7 +72,7 @@ int run_for_screenshot(std::function<int(pc::Machine&)> program, const std::stri
     else if (d.kind == term::Decoded::Kind::Mouse) host.mouse(d.mouse.row, d.mouse.col, d.mouse.buttons);
     host.pause(50);  // typed, not pasted: every key finds the program waiting, also after a new screen
   }
-  pc::Machine machine(host, std::filesystem::current_path(), pc::process_environment());
+  pc::Machine machine(host, dir.empty() ? std::filesystem::current_path() : dir, pc::process_environment());
   pc::Display& display = machine.display();
   display.set_adapter(pc::VideoAdapter::Vga);  // as the window shows it
   std::string said;
@@ -83,12 +97,20 @@ int run_for_screenshot(std::function<int(pc::Machine&)> program, const std::stri
 }
 
 int run(const pc::Arguments& args, std::function<int(pc::Machine&)> program, const char* title) {
+  return run(args, std::move(program), title, std::filesystem::current_path());
+}
+
+int run(const pc::Arguments& args, std::function<int(pc::Machine&)> program, const char* title,
+        const std::filesystem::path& dir) {
   const std::optional<std::string> png = args.value(kScreenshot);
   if (args.has(kWindow)) {
     win::WindowOptions options;
     options.title = title;
+    options.directory = dir;
     if (png) options.screenshot = *png;
-    if (std::optional<int> code = win::run_in_window(program, options)) return *code;
+    std::string why;
+    if (std::optional<int> code = win::run_in_window(program, options, why)) return *code;
+    say_terminal_instead(why);
   } else if (png) {
     std::string input;
     if (!isatty(STDIN_FILENO)) {
@@ -101,9 +123,9 @@ int run(const pc::Arguments& args, std::function<int(pc::Machine&)> program, con
         input.append(buf, static_cast<std::size_t>(n));
       }
     }
-    return run_for_screenshot(program, input, *png);
+    return run_for_screenshot(program, input, *png, dir);
   }
-  return term::run_in_terminal(program);
+  return term::run_in_terminal(program, dir);
 }
 
 }  // namespace ui

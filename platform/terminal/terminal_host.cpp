@@ -324,7 +324,7 @@ void use_utf8_locale() {
 
 }  // namespace
 
-int run_in_terminal(std::function<int(pc::Machine&)> program) {
+int run_in_terminal(std::function<int(pc::Machine&)> program, const std::filesystem::path& dir) {
   use_utf8_locale();
   int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
@@ -338,7 +338,7 @@ int run_in_terminal(std::function<int(pc::Machine&)> program) {
   pc::ProgramOutcome outcome;
   try {
     TerminalHost host(fd, fd, options);
-    pc::Machine machine(host, std::filesystem::current_path(), pc::process_environment());
+    pc::Machine machine(host, dir, pc::process_environment());
     // A terminal cannot redefine glyphs: the library uses its text forms and
     // reads no character shapes, so no console font is loaded (that would be
     // most of the start-up).

@@ -56,11 +56,11 @@ class TerminalHost : public pc::Host {
   std::unique_ptr<Impl> impl_;
 };
 
-// Runs `program` on an emulated PC in the controlling terminal: current
-// directory, the process environment, no EGA/VGA character generator.
+// Runs `program` on an emulated PC in the controlling terminal: `dir` for
+// its files, the process environment, no EGA/VGA character generator.
 // Returns the program's exit code (pc::ProgramEnd included) after the exit
 // hooks ran and the terminal is restored; a terminating signal ends it
 // with 128 + the signal number.
-int run_in_terminal(std::function<int(pc::Machine&)> program);
+int run_in_terminal(std::function<int(pc::Machine&)> program, const std::filesystem::path& dir);
 
 }  // namespace term

@@ -1,5 +1,6 @@
 #include "platform/window/window_host.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,6 +45,45 @@ SDL_Rect picture_rect(int w, int h) {
   return r;
 }
 
+// Why no display answered, for the user.
+std::string no_display() {
+  const auto named = [](const char* name) -> std::string {
+    const char* v = std::getenv(name);
+    return v && *v ? std::string(name) + "=" + v : std::string();
+  };
+  if (std::string driver = named("SDL_VIDEODRIVER"); !driver.empty())
+    return "die Anzeige " + driver + " ist nicht verf\u00fcgbar";
+  std::string shown = named("WAYLAND_DISPLAY");
+  if (shown.empty()) shown = named("DISPLAY");
+  if (shown.empty()) return "keine Anzeige: DISPLAY oder WAYLAND_DISPLAY ist nicht gesetzt";
+  return "die Anzeige " + shown + " antwortet nicht";
+}
+
+// The libraries SDL loads for a display say their own things on standard
+// error (a missing XDG_RUNTIME_DIR, a driver's warnings) while it starts and
+// ends; the user hears from us instead, in German.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 }  // namespace
 
 struct WindowHost::Impl {
@@ -73,25 +113,28 @@ struct WindowHost::Impl {
 
   ~Impl() {
     if (!started) return;  // SDL could not even be loaded
+    QuietStderr quiet;
     if (texture) sdl().SDL_DestroyTexture(texture);
     if (renderer) sdl().SDL_DestroyRenderer(renderer);
     if (window) sdl().SDL_DestroyWindow(window);
     sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
+  // Throws std::runtime_error with the reason in German.
   void open() {
     std::string why;
-    if (!win::sdl(why)) throw std::runtime_error(why);
+    if (!win::sdl(why)) throw std::runtime_error("SDL2 fehlt (Paket libsdl2-2.0-0)");
     started = true;
+    QuietStderr quiet;
     sdl().SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     sdl().SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(sdl().SDL_GetError());
+    if (sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(no_display());
     // Without a display SDL falls back to drawing into memory: nobody would
     // see the window, unless that driver was asked for (tests do).
     const std::string driver = sdl().SDL_GetCurrentVideoDriver() ? sdl().SDL_GetCurrentVideoDriver() : "";
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if ((driver == "offscreen" || driver == "dummy") && !(asked && *asked))
-      throw std::runtime_error("keine Anzeige: DISPLAY oder WAYLAND_DISPLAY ist nicht gesetzt");
+      throw std::runtime_error(no_display());
     int factor = 1;
     SDL_Rect usable;
     if (sdl().SDL_GetDisplayUsableBounds(0, &usable) == 0)
@@ -99,13 +142,13 @@ struct WindowHost::Impl {
     Uint32 flags = SDL_WINDOW_RESIZABLE | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     window = sdl().SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kW * factor,
                               kH * factor, flags);
-    if (!window) throw std::runtime_error(sdl().SDL_GetError());
+    if (!window) throw std::runtime_error("das Fenstersystem öffnet kein Fenster");
     sdl().SDL_SetWindowMinimumSize(window, 1, 1);
     renderer = sdl().SDL_CreateRenderer(window, -1, 0);
     if (!renderer) renderer = sdl().SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) throw std::runtime_error(sdl().SDL_GetError());
+    if (!renderer) throw std::runtime_error("das Fenstersystem zeichnet nicht in das Fenster");
     texture = sdl().SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kW, kH);
-    if (!texture) throw std::runtime_error(sdl().SDL_GetError());
+    if (!texture) throw std::runtime_error("das Fenstersystem zeichnet nicht in das Fenster");
     sdl().SDL_StartTextInput();
   }
 
@@ -308,24 +351,26 @@ bool WindowHost::write_screenshot(std::string& error) const {
   return pc::write_png(*impl_->options.screenshot, impl_->waited, error);
 }
 
-std::optional<int> run_in_window(std::function<int(pc::Machine&)> program, const WindowOptions& options) {
+std::optional<int> run_in_window(std::function<int(pc::Machine&)> program, const WindowOptions& options,
+                                 std::string& why) {
   std::unique_ptr<WindowHost> host;
   try {
     host = std::make_unique<WindowHost>(options);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "Kein Fenster (%s): das Programm l\u00e4uft im Terminal.\n", e.what());
+    why = std::string("Kein Fenster: ") + e.what() + ".";
     return std::nullopt;
   }
-  pc::Machine machine(*host, std::filesystem::current_path(), pc::process_environment());
+  pc::Machine machine(*host, options.directory.empty() ? std::filesystem::current_path() : options.directory,
+                      pc::process_environment());
   pc::Display& d = machine.display();
   d.set_adapter(pc::VideoAdapter::Vga);
   std::string said;
   const bool font = pc::load_vga_font(d, machine.getenv("UEBER_FONT").value_or(""), said);
-  if (!said.empty()) std::fprintf(stderr, "%s\n", said.c_str());
   if (!font) {
-    std::fprintf(stderr, "Das Programm l\u00e4uft im Terminal.\n");
+    why = "Kein Fenster: " + said;
     return std::nullopt;
   }
+  if (!said.empty()) std::fprintf(stderr, "%s\n", said.c_str());
   const pc::ProgramOutcome outcome = pc::run_program(machine, program);
   std::string error;
   if (!host->write_screenshot(error))

@@ -19,6 +19,8 @@ struct WindowOptions {
   std::optional<std::filesystem::path> screenshot;
   // Shown at once without a mapped window (tests render offscreen).
   bool hidden = false;
+  // The machine's directory for its files; empty: the current directory.
+  std::filesystem::path directory;
 };
 
 class WindowHost : public pc::Host {
@@ -50,11 +52,12 @@ class WindowHost : public pc::Host {
   std::unique_ptr<Impl> impl_;
 };
 
-// Runs `program` on an emulated PC in a window: current directory, the
+// Runs `program` on an emulated PC in a window: the options' directory, the
 // process environment, a VGA whose shapes come from a console font
-// (UEBER_FONT names another PSF file). nullopt, after a message on standard
-// error, when no window can be opened or no font is usable: the caller then
+// (UEBER_FONT names another PSF file). nullopt, with the reason in German in
+// `why`, when no window can be opened or no font is usable: the caller then
 // runs the program in the terminal.
-std::optional<int> run_in_window(std::function<int(pc::Machine&)> program, const WindowOptions& options);
+std::optional<int> run_in_window(std::function<int(pc::Machine&)> program, const WindowOptions& options,
+                                 std::string& why);
 
 }  // namespace win

@@ -1,7 +1,8 @@
 // ueber in a real terminal: a transfer typed with send-keys, printed with F4
-// into a file named by LPT1, the data files made in the directory it ran in;
-// printers that take nothing or go away, and signals, after which the
-// terminal must be as the shell left it.
+// into a file named by LPT1, the data files made in the directory it ran in,
+// the start banner on the terminal after the end; printers that take nothing
+// or go away, and signals, after which the terminal must be as the shell
+// left it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -103,6 +104,10 @@ TEST(UeberInTmux, ATransferTypedAndPrintedToAFile) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   t.keys("M-x");
   ASSERT_TRUE(t.wait_for("EXIT=0")) << t.pane();
+  // The start banner, which the screens covered, is seen after the end.
+  const std::string after = t.pane();
+  EXPECT_NE(after.find("Alle Rechte vorbehalten."), std::string::npos) << after;
+  EXPECT_LT(after.find("UEBER"), after.find("EXIT=0")) << after;
   EXPECT_NE(printed.find("\n\n\nHans Meier\r"), std::string::npos) << printed;
   EXPECT_NE(printed.find("123456                                      50010517\r"), std::string::npos) << printed;
   EXPECT_NE(printed.find("\nSparkasse\r"), std::string::npos) << printed;

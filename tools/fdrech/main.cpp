@@ -8,7 +8,8 @@
 namespace {
 
 constexpr const char* kHelp =
-    "Aufruf: fdrech [--window] [--screenshot DATEI.png] [--help] [--version]\n"
+    "Aufruf: fdrech [--window] [--screenshot DATEI.png]\n"
+    "        fdrech -h | --help | -V | --version\n"
     "\n"
     "Der Taschenrechner allein: Grundrechenarten, Prozent, Wurzel und ein Speicher,\n"
     "10 Vorkomma- und 8 Nachkommastellen.\n"
@@ -27,7 +28,8 @@ constexpr const char* kHelp =
 
 int main(int argc, char** argv) {
   pc::Arguments args;
-  const std::string help = std::string(kHelp) + "\nDarstellung:\n" + ui::kFrontEndHelp;
+  const std::string help = std::string(kHelp) + "\nOptionen:\n" + ui::kFrontEndHelp + "\nEinstellungen:\n" +
+                           ui::kSettingsHelp;
   if (auto code = pc::read_command_line(argc, argv, ui::with_front_end_options({.program = "fdrech", .help = help}), args))
     return *code;
   return ui::run(args, calc::run_standalone, "fdrech");

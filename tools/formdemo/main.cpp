@@ -9,7 +9,8 @@
 namespace {
 
 constexpr const char* kHelp =
-    "Aufruf: formdemo [--menu] [--window] [--screenshot DATEI.png] [--help] [--version]\n"
+    "Aufruf: formdemo [--menu] [--window] [--screenshot DATEI.png]\n"
+    "        formdemo -h | --help | -V | --version\n"
     "\n"
     "Ein Formular mit Textfeld, Zahl mit Vorzeichen, Betrag, Kontrollk\u00e4stchen,\n"
     "Optionsfeldern und Schaltfl\u00e4chen zum Ausprobieren der Eingabe.\n"
@@ -33,7 +34,8 @@ constexpr const char* kHelp =
 
 int main(int argc, char** argv) {
   pc::Arguments args;
-  const std::string help = std::string(kHelp) + "\nDarstellung:\n" + ui::kFrontEndHelp;
+  const std::string help = std::string(kHelp) + "\nOptionen:\n" + ui::kFrontEndHelp + "\nEinstellungen:\n" +
+                           ui::kSettingsHelp;
   const pc::CommandLine spec{.program = "formdemo", .help = help, .flags = {"--menu"}};
   if (auto code = pc::read_command_line(argc, argv, ui::with_front_end_options(spec), args)) return *code;
   return ui::run(args, args.has("--menu") ? formdemo::run_menus : formdemo::run, "formdemo");

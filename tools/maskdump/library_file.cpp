@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <utility>
 
 #include "adapter/mask_library.h"
 #include "platform/cp437.h"
+#include "platform/error_text.h"
 #include "tools/maskdump/mask_listing.h"
 
 namespace maskdump {
@@ -20,7 +20,7 @@ int write_library(const std::string& path, const std::vector<std::string>& names
   for (const std::string& n : names) {
     auto it = std::find_if(available.begin(), available.end(), [&](const NamedMask& m) { return m.name == n; });
     if (it == available.end()) {
-      err << "maskdump: no built-in mask \"" << n << "\"\n";
+      err << "maskdump: keine eingebaute Maske \"" << n << "\"\n";
       return 1;
     }
     masks.emplace_back(it->name, it->image);
@@ -56,12 +56,12 @@ std::string printable(std::string_view cp437) {
 int list_library(const std::string& path, std::ostream& out, std::ostream& err) {
   adapter::MaskLibraryFile file;
   if (!file.open(path).ok()) {
-    err << "maskdump: cannot read the mask library " << path << ": " << std::strerror(file.error()) << "\n";
+    err << "maskdump: die Maskenbibliothek " << path << " ist nicht lesbar: " << pc::error_text(file.error()) << "\n";
     return 1;
   }
   const auto& names = file.names();
   if (names.empty() && file.trailing_bytes() == 0) {
-    err << "maskdump: the mask library " << path << " is empty\n";
+    err << "maskdump: die Maskenbibliothek " << path << " ist leer\n";
     return 1;
   }
   int code = 0;
@@ -74,7 +74,7 @@ int list_library(const std::string& path, std::ostream& out, std::ostream& err) 
     }
     adapter::MaskRecord record;
     if (!file.read_at(i, record).ok()) {
-      out << "-\tunreadable: " << std::strerror(file.error()) << "\n";
+      out << "-\tnicht lesbar: " << pc::error_text(file.error()) << "\n";
       code = 1;
       continue;
     }

@@ -38,28 +38,32 @@ std::optional<std::span<const uint8_t>> find(std::string_view name) {
 }
 
 constexpr const char* kUsage =
-    "usage: maskdump NAME | maskdump --list | maskdump --draw NAME [RRCC] [--window] [--screenshot FILE.png]\n"
-    "       maskdump --write-library FILE [NAME...] | maskdump --list-library FILE\n";
+    "Aufruf: maskdump NAME | maskdump --list | maskdump --draw NAME [ZZSS] [--window] [--screenshot DATEI.png]\n"
+    "        maskdump --write-library DATEI [NAME...] | maskdump --list-library DATEI\n"
+    "        maskdump -h | --help | -V | --version\n";
 
 constexpr const char* kHelp =
-    "usage: maskdump NAME | maskdump --list | maskdump --draw NAME [RRCC] [--window] [--screenshot FILE.png]\n"
-    "       maskdump --write-library FILE [NAME...] | maskdump --list-library FILE\n"
+    "Aufruf: maskdump NAME | maskdump --list | maskdump --draw NAME [ZZSS] [--window] [--screenshot DATEI.png]\n"
+    "        maskdump --write-library DATEI [NAME...] | maskdump --list-library DATEI\n"
+    "        maskdump -h | --help | -V | --version\n"
     "\n"
-    "  NAME                    lists a built-in mask record by record and checks it\n"
-    "  --list                  the names of the built-in masks and their modules\n"
-    "  --draw NAME [RRCC]      draws the mask in this terminal at window position\n"
-    "                          RRCC (default 0101); any key ends\n"
-    "    --window              draws it in a window, graphic check boxes included\n"
-    "    --screenshot FILE.png writes the picture (with --window: on Print Screen and\n"
-    "                          at the end; else without a screen, keys from stdin)\n"
-    "  --write-library FILE [NAME...]\n"
-    "                          writes a mask library of the named built-in masks,\n"
-    "                          all of them without names\n"
-    "  --list-library FILE     lists the records of a mask library and checks them\n"
-    "  --help, --version       this text, the version\n"
+    "  NAME                    zeigt eine eingebaute Maske Satz f\u00fcr Satz und pr\u00fcft sie\n"
+    "  --list                  die Namen der eingebauten Masken und ihre Module\n"
+    "  --draw NAME [ZZSS]      zeigt die Maske im Terminal an der Fensterposition ZZSS\n"
+    "                          (Zeile, Spalte; sonst 0101); eine Taste beendet\n"
+    "    --window              zeigt sie in einem Fenster, mit grafischen Kontrollk\u00e4stchen\n"
+    "    --screenshot DATEI.png schreibt das Bild (mit --window: bei Druck und am Ende;\n"
+    "                          sonst ohne Bildschirm, Tasten von der Standardeingabe)\n"
+    "  --write-library DATEI [NAME...]\n"
+    "                          schreibt eine Maskenbibliothek der genannten eingebauten\n"
+    "                          Masken, ohne Namen aller\n"
+    "  --list-library DATEI    zeigt die S\u00e4tze einer Maskenbibliothek und pr\u00fcft sie\n"
+    "  -h, --help              diese Hilfe\n"
+    "  -V, --version           die Version\n"
     "\n"
-    "Exit code 1 when a mask has a problem, does not exist or did not fit where\n"
-    "asked, or a file could not be read or written; 2 on wrong use.\n";
+    "R\u00fcckgabewert 1, wenn eine Maske einen Fehler hat, fehlt oder nicht an die\n"
+    "genannte Stelle passt oder eine Datei nicht lesbar oder schreibbar ist; 2 bei\n"
+    "falschem Aufruf.\n";
 
 int usage() {
   std::cerr << kUsage;
@@ -73,7 +77,7 @@ bool is_position(std::string_view s) {
 int draw(const pc::Arguments& args, std::string_view name, std::string_view position) {
   auto mask = find(name);
   if (!mask) {
-    std::cerr << "maskdump: no built-in mask \"" << name << "\"\n";
+    std::cerr << "maskdump: keine eingebaute Maske \"" << name << "\"\n";
     return 1;
   }
   maskdump::DrawResult result;
@@ -86,12 +90,12 @@ int draw(const pc::Arguments& args, std::string_view name, std::string_view posi
       "maskdump");
   if (code != 0) return code;
   if (result.status == fd::Status::kWindowMisfit) {
-    std::cerr << "maskdump: the window does not fit at " << position << ", drawn at "
+    std::cerr << "maskdump: das Fenster passt nicht an " << position << ", gezeigt an "
               << result.position << "\n";
     return 1;
   }
   if (result.status != fd::Status::kDone) {
-    std::cerr << "maskdump: the library answered " << result.status << "\n";
+    std::cerr << "maskdump: die Bibliothek antwortet " << result.status << "\n";
     return 1;
   }
   return 0;
@@ -140,7 +144,7 @@ int main(int argc, char** argv) {
   const std::string& name = ops[0];
   auto mask = find(name);
   if (!mask) {
-    std::cerr << "maskdump: no built-in mask \"" << name << "\"\n";
+    std::cerr << "maskdump: keine eingebaute Maske \"" << name << "\"\n";
     return 1;
   }
   maskdump::dump(std::cout, name, *mask);

@@ -19,5 +19,5 @@ int main(int argc, char** argv) {
     if (how == "throw") throw std::runtime_error("kaputt");
     if (how == "terminate") give_up();
     return 5;
-  });
+  }, std::filesystem::current_path());
 }

@@ -88,4 +88,4 @@ int run(pc::Machine& machine) {
 
 }  // namespace
 
-int main() { return term::run_in_terminal(run); }
+int main() { return term::run_in_terminal(run, std::filesystem::current_path()); }

@@ -196,28 +196,37 @@ TEST_F(Window, ClosingTheWindowIsAltF4) {
   EXPECT_EQ(machine.keyboard().read(), (pc::Key{0, 0x6B, pc::shift::kAlt}));
 }
 
-TEST_F(Window, NoVideoOrNoUsableFontFallsBackWithAMessage) {
+TEST_F(Window, NoVideoOrNoUsableFontFallsBackWithAMessageOfOurOwn) {
   const char* saved = std::getenv("SDL_VIDEODRIVER");
   const std::string before = saved ? saved : "";
   ::setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
   testing::internal::CaptureStderr();
   bool ran = false;
-  std::optional<int> code = run_in_window([&](pc::Machine&) { ran = true; return 0; }, ScriptedWindow::hidden());
+  std::string why;
+  std::optional<int> code =
+      run_in_window([&](pc::Machine&) { ran = true; return 0; }, ScriptedWindow::hidden(), why);
   std::string said = testing::internal::GetCapturedStderr();
   ::setenv("SDL_VIDEODRIVER", before.c_str(), 1);
   EXPECT_FALSE(code);
   EXPECT_FALSE(ran);
-  EXPECT_NE(said.find("Kein Fenster"), std::string::npos) << said;
+  EXPECT_NE(why.find("Kein Fenster: die Anzeige SDL_VIDEODRIVER=no-such-driver"), std::string::npos) << why;
+  EXPECT_EQ(said, "");
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-    // No display: SDL would draw into memory where no one sees it.
+    // No display: SDL would draw into memory where no one sees it. Without
+    // XDG_RUNTIME_DIR the library it loads for Wayland complains in English.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string runtime_before = runtime ? runtime : "";
     ::unsetenv("SDL_VIDEODRIVER");
+    ::unsetenv("XDG_RUNTIME_DIR");
     testing::internal::CaptureStderr();
-    code = run_in_window([&](pc::Machine&) { ran = true; return 0; }, ScriptedWindow::hidden());
+    code = run_in_window([&](pc::Machine&) { ran = true; return 0; }, ScriptedWindow::hidden(), why);
     said = testing::internal::GetCapturedStderr();
     ::setenv("SDL_VIDEODRIVER", before.c_str(), 1);
+    if (runtime) ::setenv("XDG_RUNTIME_DIR", runtime_before.c_str(), 1);
     EXPECT_FALSE(code);
     EXPECT_FALSE(ran);
-    EXPECT_NE(said.find("keine Anzeige"), std::string::npos) << said;
+    EXPECT_NE(why.find("keine Anzeige"), std::string::npos) << why;
+    EXPECT_EQ(said, "");
   }
 
   // A named font that is missing, cut short or no PSF: the console's font
@@ -239,7 +248,7 @@ TEST_F(Window, NoVideoOrNoUsableFontFallsBackWithAMessage) {
           a = m.display().glyph('A');
           return 7;
         },
-        ScriptedWindow::hidden());
+        ScriptedWindow::hidden(), why);
     said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, 7) << font;
     EXPECT_NE(said.find(font), std::string::npos) << said;

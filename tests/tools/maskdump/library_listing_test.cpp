@@ -64,9 +64,9 @@ TEST_F(LibraryFile, ListingSaysWhyAFileCannotBeListed) {
     const char* file;
     const char* reason;
   } rows[] = {
-      {"fehlt.frm", "No such file or directory"},
-      {"ordner", "Is a directory"},
-      {"leer.frm", "is empty"},
+      {"fehlt.frm", "nicht lesbar: nicht vorhanden"},
+      {"ordner", "nicht lesbar: ist ein Verzeichnis"},
+      {"leer.frm", "ist leer"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.file);

@@ -2,11 +2,12 @@
 // lintian, unpacked with dpkg-deb into an empty directory, and run from
 // there in a terminal: the menu entry's command starts it in the user's data
 // directory, F1 finds the help files the package put beside it. With the
-// unpacked program on the PATH, as the README's set-up leaves it, every
-// command of the README and of --help works as written.
+// README's set-up done (ueber installed into ~/.local of an empty home),
+// every command of the README and of --help works as written.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -32,17 +33,29 @@ std::string read(const fs::path& p) {
 
 bool have(const char* tool) { return !shell(std::string("command -v ") + tool).empty(); }
 
-// The commands of the README's code blocks that run ueber, and its `man ueber`.
+// The commands of the README that run ueber or man: its code blocks' lines
+// and the `ueber ...` and `man ...` in its text.
 std::vector<std::string> readme_commands() {
   std::vector<std::string> out;
-  const std::string text = read(README_PATH);
-  std::istringstream lines(text);
+  const auto add = [&out](const std::string& command) {
+    if ((command.rfind("ueber ", 0) == 0 || command.rfind("man ", 0) == 0 ||
+         command.find("| ueber ") != std::string::npos) &&
+        std::find(out.begin(), out.end(), command) == out.end())
+      out.push_back(command);
+  };
+  std::istringstream lines(read(README_PATH));
   for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("    ", 0) != 0) continue;
-    const std::string command = line.substr(4);
-    if (command.rfind("ueber", 0) == 0 || command.find("| ueber ") != std::string::npos) out.push_back(command);
+    if (line.rfind("    ", 0) == 0) {
+      add(line.substr(4));
+      continue;
+    }
+    for (std::size_t open = line.find('`'); open != std::string::npos;) {
+      const std::size_t close = line.find('`', open + 1);
+      if (close == std::string::npos) break;
+      add(line.substr(open + 1, close - open - 1));
+      open = line.find('`', close + 1);
+    }
   }
-  if (text.find("`man ueber`") != std::string::npos) out.push_back("man ueber");
   return out;
 }
 
@@ -114,16 +127,25 @@ TEST_F(Package, UnpackedItRunsWithItsHelpInTheUsersDataDirectory) {
   EXPECT_FALSE(fs::exists(dir / "leer/BANKVERB.DAT"));
 }
 
-TEST_F(Package, TheCommandsOfTheReadmeAndOfHelpWorkAsWritten) {
+// What the README's set-up leaves: ueber installed into ~/.local, as
+// scripts/run.sh does it, in an empty home whose ~/.local/bin is on the PATH.
+TEST(Readme, TheCommandsOfTheReadmeAndOfHelpWorkAsWritten) {
   if (!tmux_test::have_tmux()) GTEST_SKIP() << "tmux is not installed";
-  const fs::path usr = unpack();
+  std::string tmpl = (fs::temp_directory_path() / "ueber-readme-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+  const fs::path dir = tmpl;
+  struct Cleanup {
+    fs::path d;
+    ~Cleanup() { fs::remove_all(d); }
+  } cleanup{dir};
   const fs::path home = dir / "home", work = dir / "work";
-  fs::create_directories(home);
   fs::create_directories(work);
-  // The set-up's result: ueber on the PATH, its manual page where man looks.
-  const std::string env = "cd " + quote(work.string()) + " && export PATH=" + quote((usr / "bin").string()) +
-                          ":\"$PATH\" HOME=" + quote(home.string()) + " MANPATH=" +
-                          quote((usr / "share/man").string()) + " && unset UEBER_DIR LPT1 XDG_DATA_HOME && ";
+  const std::string installed = shell(std::string(CMAKE_PATH) + " --install " + quote(BUILD_DIR) + " --prefix " +
+                                      quote((home / ".local").string()) + " 2>&1 && echo ok");
+  ASSERT_NE(installed.find("ok\n"), std::string::npos) << installed;
+  // man finds the page from the PATH alone, as it does after a login.
+  const std::string env = "cd " + quote(work.string()) + " && export HOME=" + quote(home.string()) +
+                          " && export PATH=\"$HOME/.local/bin:$PATH\" && unset MANPATH UEBER_DIR LPT1 XDG_DATA_HOME && ";
   std::vector<std::string> commands = readme_commands();
   ASSERT_GE(commands.size(), 4u);
   // What --help shows: its options and the manual page it points to.

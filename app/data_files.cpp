@@ -37,11 +37,13 @@ void refuse_non_file(pc::Machine& m, std::string_view name) {
     m.fail_file(pc::FileOperation::Read, name, pc::file_status::kPermanent, S_ISDIR(st.st_mode) ? EISDIR : pc::kNotARegularFile);
 }
 
-// Creates the file with `write` when it is missing or empty, then reads it with `read`.
-template <class Write, class Read>
-void prepare(pc::Machine& m, std::string_view name, Write write, Read read) {
+// Creates the file with `write` when it is missing or empty, then reads it
+// with `read`; without `may_create` a missing file is left to `defaults`.
+template <class Write, class Read, class Defaults>
+void prepare(pc::Machine& m, std::string_view name, bool may_create, Write write, Read read, Defaults defaults) {
   if (fileExists(m.directory(), fd::Text<50>(name)) == file_check::kEmptyOrMissing) {
     refuse_non_file(m, name);
+    if (!may_create) return defaults();
     const FileResult created = write();
     if (!created.ok()) fail(m, pc::FileOperation::Write, name, created);
   }
@@ -51,6 +53,10 @@ void prepare(pc::Machine& m, std::string_view name, Write write, Read read) {
   const FileResult r = read(file);
   if (!r.ok()) fail(m, pc::FileOperation::Read, name, r);
   file.close();
+}
+
+std::string holder_name(pid_t holder) {
+  return holder > 0 ? "Prozess " + std::to_string(holder) : std::string("einem anderen Programm");
 }
 
 }  // namespace
@@ -109,31 +115,39 @@ std::string save_failure_text(std::string_view file, const FileResult& r) {
   return pc::fit_message("", file, " nicht gespeichert: " + pc::error_text(r.error));
 }
 
-void prepare_payees(pc::Machine& m, BankConnectionTable& table) {
+std::string in_use_text(pid_t holder) {
+  return pc::fit_message("Dateien belegt von ", holder_name(holder), ": Änderungen werden nicht gespeichert.");
+}
+
+std::string not_saved_text(std::string_view file, pid_t holder) {
+  return pc::fit_message("", file, " nicht gespeichert: belegt von " + holder_name(holder));
+}
+
+void prepare_payees(pc::Machine& m, BankConnectionTable& table, bool may_create) {
+  BankConnectionTable fresh;
+  for (BankConnection& e : fresh) e.designation.set("  MUSTER  ");
   prepare(
-      m, kPayeeFile,
-      [&] {
-        BankConnectionTable fresh;
-        for (BankConnection& e : fresh) e.designation.set("  MUSTER  ");
-        return write_payees(m.directory(), fresh);
-      },
+      m, kPayeeFile, may_create, [&] { return write_payees(m.directory(), fresh); },
       [&](pc::TextFile& file) {
         table = BankConnectionTable{};
         return read_payees(file, table);
-      });
+      },
+      [&] { table = fresh; });
 }
 
-void prepare_originator(pc::Machine& m, Originator& memory) {
+void prepare_originator(pc::Machine& m, Originator& memory, bool may_create) {
+  // Blank flags and no copies: reading it back keeps the memory's own.
+  Originator fresh;
+  fresh.print_date.set(" ");
+  fresh.print_amount.set(" ");
+  fresh.copies = Digits<2>(0);
   prepare(
-      m, kOriginatorFile,
+      m, kOriginatorFile, may_create, [&] { return write_originator(m.directory(), fresh); },
+      [&](pc::TextFile& file) { return read_originator(file, memory); },
       [&] {
-        Originator fresh;
-        fresh.print_date.set(" ");
-        fresh.print_amount.set(" ");
-        fresh.copies = Digits<2>(0);
-        return write_originator(m.directory(), fresh);
-      },
-      [&](pc::TextFile& file) { return read_originator(file, memory); });
+        memory.name = fresh.name;
+        memory.account = fresh.account;
+      });
 }
 
 }  // namespace app

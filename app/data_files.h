@@ -2,6 +2,8 @@
 // empty, read once at start-up, rewritten whole by the dialogs.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -48,9 +50,17 @@ FileResult write_originator(const std::filesystem::path& dir, const Originator& 
 // What the message line tells when a save failed (UTF-8): the file and the reason.
 std::string save_failure_text(std::string_view file, const FileResult& result);
 
+// What the message line tells when another program holds the data
+// directory (its process id, 0 when not known): at start, and at every
+// save, which is not made.
+std::string in_use_text(pid_t holder);
+std::string not_saved_text(std::string_view file, pid_t holder);
+
 // Start-up: create the file if needed, then load it. A file that cannot be
 // created or read ends the program through the platform's file failure.
-void prepare_payees(pc::Machine& machine, BankConnectionTable& table);
-void prepare_originator(pc::Machine& machine, Originator& memory);
+// Without `may_create` (another program holds the directory) a missing
+// file is not made: the defaults are used as they would have been written.
+void prepare_payees(pc::Machine& machine, BankConnectionTable& table, bool may_create = true);
+void prepare_originator(pc::Machine& machine, Originator& memory, bool may_create = true);
 
 }  // namespace app

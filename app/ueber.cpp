@@ -17,14 +17,19 @@ Ueber::Ueber(fd::FormLibrary& library) : m_(library.machine()), screens_(library
 void Ueber::run() {
   banner();
   screens_.start();
+  // A second program on the same files would save over the first one's edits.
+  const pc::DirectoryLock& lock = m_.directory_lock();
+  may_save_ = lock.held();
+  holder_ = lock.holder();
   // The run's defaults are the records' own initial values; the files come next.
-  prepare_payees(m_, payees_);
-  prepare_originator(m_, transfer_.originator);
+  prepare_payees(m_, payees_, may_save_);
+  prepare_originator(m_, transfer_.originator, may_save_);
   title_screen();
   screens_.set_help("UEBER", "ueberhlp.frm", "ueberref.idd");
   place_masks();
   screens_.select(kTransferZone);
   current_ = transfer_field::kPayeeName;
+  if (!may_save_) error_message(in_use_text(holder_));
   main_loop();
 }
 

@@ -3,6 +3,8 @@
 // It has its own adapter instance on the library session it starts.
 #pragma once
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -100,6 +102,9 @@ class Ueber {
 
   TransferScreen transfer_;
   BankConnectionTable payees_{};
+  // Another program holds the data directory: nothing is saved, and it is said.
+  bool may_save_ = true;
+  pid_t holder_ = 0;
   int current_ = transfer_field::kPayeeName;  // current field of the transfer screen
 };
 

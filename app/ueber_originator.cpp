@@ -42,9 +42,11 @@ void Ueber::originator_dialog() {
     return true;
   };
   std::optional<FileResult> saved;
+  bool refused = false;  // not saved: another program holds the files
   if (run_dialog(fields, kOriginatorZone, edit, Originator(), switch_flag)) {
     transfer_.originator = edit;
-    saved = write_originator(m_.directory(), transfer_.originator);
+    if (may_save_) saved = write_originator(m_.directory(), transfer_.originator);
+    else refused = true;
   }
 
   screens_.close(kOriginatorZone);
@@ -55,6 +57,7 @@ void Ueber::originator_dialog() {
   current_ = remembered;
   screens_.draw();
   if (saved && !saved->ok()) error_message(save_failure_text(kOriginatorFile, *saved));
+  if (refused) error_message(not_saved_text(kOriginatorFile, holder_));
 }
 
 }  // namespace app

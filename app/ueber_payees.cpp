@@ -81,16 +81,19 @@ void Ueber::payee_dialog(int k) {
   put_all(fields, edit);
   screens_.reopen(kPayeeDialogZone, fields.mask);
   std::optional<FileResult> saved;
+  bool refused = false;  // not saved: another program holds the files
   if (run_dialog(fields, kPayeeDialogZone, edit, cleared, [](const adapter::Ending&, int&) { return false; })) {
     edit.number = Digits<2>(k);
     entry = edit;
-    saved = write_payees(m_.directory(), payees_);
+    if (may_save_) saved = write_payees(m_.directory(), payees_);
+    else refused = true;
   }
   screens_.close(kPayeeDialogZone);
   screens_.select(kPayeeListZone);
   screens_.put(field_name(k), entry.designation.view());
   screens_.draw();
   if (saved && !saved->ok()) error_message(save_failure_text(kPayeeFile, *saved));
+  if (refused) error_message(not_saved_text(kPayeeFile, holder_));
 }
 
 }  // namespace app

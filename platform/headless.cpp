@@ -58,10 +58,13 @@ void HeadlessHost::wait(Machine& machine, std::optional<uint64_t> deadline) {
   if (*deadline > now_) now_ = *deadline;
 }
 
-Headless::Headless(std::vector<std::string> environment) {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "ueber-XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot create a temporary directory");
-  dir = tmpl;
+Headless::Headless(std::vector<std::string> environment, std::filesystem::path shared)
+    : dir(std::move(shared)), own_dir_(dir.empty()) {
+  if (own_dir_) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "ueber-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot create a temporary directory");
+    dir = tmpl;
+  }
   machine = std::make_unique<Machine>(host, dir, std::move(environment));
   // As in a terminal, the text forms: tests of the graphic ones ask for a VGA.
   machine->display().set_adapter(VideoAdapter::None);
@@ -72,6 +75,7 @@ Headless::Headless(std::vector<std::string> environment) {
 
 Headless::~Headless() {
   machine.reset();
+  if (!own_dir_) return;
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
 }

@@ -92,11 +92,12 @@ class MemoryPrinter : public PrinterSink {
   std::shared_ptr<uint8_t> status_;
 };
 
-// A complete headless PC in a fresh temporary directory, removed afterwards.
+// A complete headless PC in a fresh temporary directory, removed afterwards,
+// or in `shared`, another one's directory, which stays.
 // Its display has no EGA/VGA character generator, as a terminal's.
 class Headless {
  public:
-  explicit Headless(std::vector<std::string> environment = {});
+  explicit Headless(std::vector<std::string> environment = {}, std::filesystem::path shared = {});
   ~Headless();
 
   HeadlessHost host;
@@ -118,6 +119,7 @@ class Headless {
 
  private:
   std::shared_ptr<uint8_t> printer_status_;
+  bool own_dir_ = true;
 };
 
 }  // namespace pc

@@ -41,6 +41,11 @@ Printer& Machine::printer() {
   return *printer_;
 }
 
+const DirectoryLock& Machine::directory_lock() {
+  if (!lock_) lock_ = std::make_unique<DirectoryLock>(dir_);
+  return *lock_;
+}
+
 void Machine::set_printer_sink(std::unique_ptr<PrinterSink> sink) {
   sink->set_waiting([this] { return printer_may_wait(); });
   printer_ = std::make_unique<Printer>(std::move(sink));

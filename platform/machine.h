@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/directory_lock.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/modules.h"
@@ -143,6 +144,9 @@ class Machine {
 
   // Files.
   const std::filesystem::path& directory() const { return dir_; }
+  // The data directory's lock, taken at the first call and held as long as
+  // the machine lives: whether this program may save there.
+  const DirectoryLock& directory_lock();
 
   // Program end: hooks registered here run once when the program ends
   // (end_program, normal return through run_exit_hooks, or exit()).
@@ -165,6 +169,7 @@ class Machine {
   Mouse mouse_;
   ModuleRegistry modules_;
   std::unique_ptr<Printer> printer_;
+  std::unique_ptr<DirectoryLock> lock_;
   std::deque<InputEvent> queue_;
   std::vector<std::function<void()>> exit_hooks_;
   std::string console_log_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/terminal/tinfo.h"
 
@@ -11,13 +12,25 @@ namespace term {
 namespace {
 std::string str(const char* name) { return tinfo::string_cap(name); }
 bool flag(const char* name) { return tinfo::flag(name); }
+
+// The terminal type as a message may show it: the setting is anyone's text,
+// so it is cut to a line and its control bytes reach no terminal.
+std::string shown_type(std::string_view type) {
+  constexpr std::size_t kLongest = 40;
+  std::string shown;
+  for (char c : type.substr(0, kLongest)) {
+    const auto b = static_cast<unsigned char>(c);
+    shown += b < 0x20 || b == 0x7F ? '?' : c;
+  }
+  if (type.size() > kLongest) shown += "...";
+  return shown;
+}
 }  // namespace
 
 Caps read_caps(const std::string& type) {
   if (!tinfo::load(type.empty() ? nullptr : type.c_str())) {
     const char* name = type.empty() ? std::getenv("TERM") : type.c_str();
-    throw std::runtime_error("der Terminaltyp \"" + std::string(name ? name : "") +
-                             "\" ist unbekannt (TERM prüfen)");
+    throw std::runtime_error("der Terminaltyp \"" + shown_type(name ? name : "") + "\" ist unbekannt (TERM prüfen)");
   }
   Caps c;
   c.cup = str("cup");

@@ -29,7 +29,9 @@ inline std::string two_digits(int k) {
 
 class Program {
  public:
-  explicit Program(std::vector<std::string> environment = {}) : h(std::move(environment)) {
+  // In a directory of its own, or in another program's.
+  explicit Program(std::vector<std::string> environment = {}, std::filesystem::path shared = {})
+      : h(std::move(environment), std::move(shared)) {
     h.host.set_today({2026, 12, 24});
   }
 

@@ -223,7 +223,8 @@ TEST(UeberInTmux, SignalsFromOutside) {
   struct Case {
     int sig;
     const char* exit_line;
-  } cases[] = {{SIGPIPE, "UEBER=0"}, {SIGUSR1, "UEBER=138"}, {SIGALRM, "UEBER=142"}, {SIGRTMIN + 2, nullptr}};
+  } cases[] = {{SIGPIPE, "UEBER=0"},    {SIGTERM, "UEBER=143"}, {SIGHUP, "UEBER=129"},
+               {SIGUSR1, "UEBER=138"}, {SIGALRM, "UEBER=142"}, {SIGRTMIN + 2, nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sig);
     Ueber u("signal-" + std::to_string(c.sig), "");

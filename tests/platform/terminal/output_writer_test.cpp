@@ -614,11 +614,23 @@ TEST_P(WriterOnATerminal, TheViewShowsThePageWithTheTerminalsCursorOnTheTextCurs
 }
 
 TEST(ReadCaps, ATerminalTypeWithoutEntryOrCursorIsRefusedByName) {
-  try {
-    read_caps("kein-solches-terminal");
-    FAIL() << "an unknown type was taken";
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("\"kein-solches-terminal\""), std::string::npos) << e.what();
+  // The name as the message shows it: a long one cut, control bytes not sent.
+  const struct {
+    std::string type, shown;
+  } cases[] = {
+      {"kein-solches-terminal", "\"kein-solches-terminal\""},
+      {std::string(60000, 'x'), "\"" + std::string(40, 'x') + "...\""},
+      {"xterm\x1b]0;hallo\x07", "\"xterm?]0;hallo?\""},
+  };
+  for (const auto& c : cases) {
+    try {
+      read_caps(c.type);
+      ADD_FAILURE() << "an unknown type was taken";
+    } catch (const std::runtime_error& e) {
+      const std::string said = e.what();
+      EXPECT_NE(said.find(c.shown), std::string::npos) << said;
+      EXPECT_LT(said.size(), 100u);
+    }
   }
   EXPECT_THROW(read_caps("dumb"), std::runtime_error) << "no cursor movement";
 }

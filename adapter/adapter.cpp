@@ -20,6 +20,7 @@ constexpr int kNotLoadableExitCode = 1;
 // The length without the trailing spaces, eight bytes at a time over the
 // padding that fills most of a mask buffer.
 std::size_t trimmed_length(std::span<const uint8_t> bytes) {
+  // Eight at a time: bench/adapter BM_ReopenTheLowestOfTenZones takes ten times as long byte by byte.
   constexpr uint64_t kEightSpaces = 0x2020202020202020;
   std::size_t n = bytes.size();
   for (uint64_t word; n >= 8; n -= 8) {
@@ -28,10 +29,6 @@ std::size_t trimmed_length(std::span<const uint8_t> bytes) {
   }
   while (n > 0 && bytes[n - 1] == ' ') --n;
   return n;
-}
-
-bool all_spaces(std::span<const uint8_t> bytes) {
-  return std::all_of(bytes.begin(), bytes.end(), [](uint8_t c) { return c == ' '; });
 }
 
 }  // namespace
@@ -197,14 +194,14 @@ void Adapter::tmopenzone(std::span<const uint8_t> image) {
 void Adapter::tmstoremask() {
   ZoneEntry* z = current_zone();
   if (!z) return;
-  if (all_spaces(mask_buffer)) {
+  std::size_t length = trimmed_length(mask_buffer);
+  if (length == 0) {
     lib_value.set(texts::kMaskInvalid);
     tmerror();
     return;
   }
   std::size_t free_start = 1;
   for (const ZoneEntry& e : zones_) free_start = std::max<std::size_t>(free_start, e.start + e.length);
-  std::size_t length = trimmed_length(mask_buffer);
   // Blanks inside the objects are kept: the library writes values there, and
   // tmsave copies back only the stored length.
   fd::MaskWalker walk(mask_buffer);
@@ -333,43 +330,32 @@ void Adapter::tmfind() {
   status.set(kFailed);
 }
 
-void Adapter::tmputvalue() {
+bool Adapter::find_in_zone() {
   tmzonecheck();
-  if (status == kFailed) return;
+  if (status == kFailed) return false;
   tmfetch();
   window_position = current_zone()->position;
   lib_object_name.set(object_name.view());
   tmfind();
-  if (status == kFailed) return;
-  lib_value = value_text;
-  lib_.fdputvalue(status, mask_buffer, lib_value);
-  tmsave();
+  return status != kFailed;
 }
 
-void Adapter::tmshowvalue() {
-  tmzonecheck();
-  if (status == kFailed) return;
-  tmfetch();
-  window_position = current_zone()->position;
-  lib_object_name.set(object_name.view());
-  tmfind();
-  if (status == kFailed) return;
-  if (colour_flag == 1) lib_.fdsetcolor(status, colour);
+void Adapter::put_value(bool show) {
+  if (!find_in_zone()) return;
+  if (show && colour_flag == 1) lib_.fdsetcolor(status, colour);
   lib_value = value_text;
   lib_.fdputvalue(status, mask_buffer, lib_value);
-  lib_.fdshowfield(status, mask_buffer);
+  if (show) lib_.fdshowfield(status, mask_buffer);
   tmsave();
-  if (failed(status)) tmlibraryerror();
+  if (show && failed(status)) tmlibraryerror();
 }
+
+void Adapter::tmputvalue() { put_value(false); }
+
+void Adapter::tmshowvalue() { put_value(true); }
 
 void Adapter::tmgetvalue() {
-  tmzonecheck();
-  if (status == kFailed) return;
-  lib_object_name.set(object_name.view());
-  tmfetch();
-  window_position = current_zone()->position;
-  tmfind();
-  if (status == kFailed) return;
+  if (!find_in_zone()) return;
   lib_.fdgetvalue(status, mask_buffer, lib_value);
   value_text = lib_value;
 }

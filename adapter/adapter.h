@@ -133,6 +133,10 @@ class Adapter {
   // Internal steps.
   void tmzonecheck();
   void tmfind();
+  // tmputvalue's and tmshowvalue's work; the field is drawn when `show`.
+  void put_value(bool show);
+  // The current zone's mask fetched and object_name found in it; false after a fault.
+  bool find_in_zone();
   void tmstoremask();
   void tmfetch();
   void tmsave();

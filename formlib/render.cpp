@@ -1,18 +1,12 @@
 #include "formlib/render.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "formlib/cell_runs.h"
 #include "formlib/numeric.h"
 
 namespace fd {
-
-static_assert(std::endian::native == std::endian::little, "cells are stored as (character, attribute) pairs");
 
 namespace {
 
@@ -28,96 +22,6 @@ uint8_t dark_of(uint8_t colour) {
   int b = colour >> 4;
   int fg = b == 7 ? 8 : (b >= 9 ? b - 8 : 0);
   return static_cast<uint8_t>(b << 4 | fg);
-}
-
-#if defined(__SSE2__)
-// Characters and attributes interleaved into cells, 16, 8 or 4 at a time.
-// A run that is not a multiple of the width ends with one chunk flush with
-// its end, overlapping the chunk before: those cells get the same values
-// again. Every load and store stays inside the run.
-__m128i load_attrs(const uint8_t* a, __m128i same, int n) {
-  if (!a) return same;
-  if (n == 16) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
-  if (n == 8) return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a));
-  int32_t v;
-  std::memcpy(&v, a, 4);
-  return _mm_cvtsi32_si128(v);
-}
-
-void cells16(uint8_t* p, const uint8_t* c, const uint8_t* a, __m128i same) {
-  __m128i ch = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
-  __m128i at = load_attrs(a, same, 16);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_unpacklo_epi8(ch, at));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), _mm_unpackhi_epi8(ch, at));
-}
-
-void cells8(uint8_t* p, const uint8_t* c, const uint8_t* a, __m128i same) {
-  __m128i ch = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_unpacklo_epi8(ch, load_attrs(a, same, 8)));
-}
-
-void cells4(uint8_t* p, const uint8_t* c, const uint8_t* a, __m128i same) {
-  int32_t v;
-  std::memcpy(&v, c, 4);
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_unpacklo_epi8(_mm_cvtsi32_si128(v), load_attrs(a, same, 4)));
-}
-
-// n cells from c (and a, or one attribute) into p.
-void interleave(uint8_t* p, const uint8_t* c, const uint8_t* a, uint8_t attr, int n) {
-  const __m128i same = _mm_set1_epi8(static_cast<char>(attr));
-  auto at = [a](int i) { return a ? a + i : nullptr; };
-  if (n >= 16) {
-    int i = 0;
-    for (; i + 16 <= n; i += 16) cells16(p + 2 * i, c + i, at(i), same);
-    if (i < n) cells16(p + 2 * (n - 16), c + n - 16, at(n - 16), same);
-  } else if (n >= 8) {
-    cells8(p, c, at(0), same);
-    cells8(p + 2 * (n - 8), c + n - 8, at(n - 8), same);
-  } else if (n >= 4) {
-    cells4(p, c, at(0), same);
-    cells4(p + 2 * (n - 4), c + n - 4, at(n - 4), same);
-  } else {
-    for (int i = 0; i < n; ++i) {
-      p[2 * i] = c[i];
-      p[2 * i + 1] = a ? a[i] : attr;
-    }
-  }
-}
-#else
-void interleave(uint8_t* p, const uint8_t* c, const uint8_t* a, uint8_t attr, int n) {
-  // Cells are little-endian pairs (character, attribute), eight at a time.
-  uint16_t eight[8];
-  for (; n >= 8; n -= 8, p += 16, c += 8) {
-    for (int j = 0; j < 8; ++j) eight[j] = static_cast<uint16_t>(c[j] | (a ? a[j] : attr) << 8);
-    std::memcpy(p, eight, 16);
-    if (a) a += 8;
-  }
-  for (; n > 0; --n, p += 2) {
-    p[0] = *c++;
-    p[1] = a ? *a++ : attr;
-  }
-}
-#endif
-
-// n cells of one value, eight at a time; a run that is not a multiple of
-// eight ends with eight cells flush with its end, overlapping cells of the
-// same value.
-void fill_cells(uint8_t* p, int n, uint16_t value) {
-  if (n >= 8) {
-    uint8_t* end = p + 2 * n;
-#if defined(__SSE2__)
-    const __m128i eight = _mm_set1_epi16(static_cast<short>(value));
-    for (; n >= 8; n -= 8, p += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), eight);
-    if (n > 0) _mm_storeu_si128(reinterpret_cast<__m128i*>(end - 16), eight);
-#else
-    uint16_t eight[8];
-    for (int j = 0; j < 8; ++j) eight[j] = value;
-    for (; n >= 8; n -= 8, p += 16) std::memcpy(p, eight, 16);
-    if (n > 0) std::memcpy(end - 16, eight, 16);
-#endif
-    return;
-  }
-  for (; n > 0; --n, p += 2) std::memcpy(p, &value, 2);
 }
 
 }  // namespace
@@ -142,7 +46,7 @@ void Renderer::fill_run(int cell, int count, uint8_t ch, uint8_t attr) {
   }
   // Rows of windows and boxes are the bulk of a drawing.
   display_.write_cells(0, first - 1, last - first + 1);
-  fill_cells(page0_ + (first - 1) * 2, last - first + 1, static_cast<uint16_t>(ch | attr << 8));
+  cell_runs::fill(page0_ + (first - 1) * 2, last - first + 1, static_cast<uint16_t>(ch | attr << 8));
 }
 
 void Renderer::put_run(int cell, const uint8_t* ch, const uint8_t* at, uint8_t attr, int count) {
@@ -155,7 +59,7 @@ void Renderer::put_run(int cell, const uint8_t* ch, const uint8_t* at, uint8_t a
   const uint8_t* a = at ? at + (first - cell) : nullptr;
   if (!st_.direct_output) return put_run_through_bios(first, last, c, a, attr);
   display_.write_cells(0, first - 1, last - first + 1);
-  interleave(page0_ + (first - 1) * 2, c, a, attr, last - first + 1);
+  cell_runs::interleave(page0_ + (first - 1) * 2, c, a, attr, last - first + 1);
 }
 
 void Renderer::put_run_through_bios(int first, int last, const uint8_t* c, const uint8_t* a, uint8_t attr) {
@@ -214,7 +118,7 @@ void Renderer::draw_box(int row, int col, int height, int width, const FrameChar
     const bool copy_rows = (flags & box_flag::kFilled) && st_.direct_output && width >= 2 && width <= kLineCells;
     std::array<uint16_t, kLineCells> interior;
     if (copy_rows) {
-      fill_cells(reinterpret_cast<uint8_t*>(interior.data()), width, static_cast<uint16_t>(' ' | colour << 8));
+      cell_runs::fill(reinterpret_cast<uint8_t*>(interior.data()), width, static_cast<uint16_t>(' ' | colour << 8));
       interior[0] = static_cast<uint16_t>(f[6] | tl << 8);
       interior[width - 1] = static_cast<uint16_t>(f[7] | br << 8);
     }

@@ -91,13 +91,10 @@ class Renderer {
     page0_[(cell - 1) * 2] = ch;
     page0_[(cell - 1) * 2 + 1] = attr;
   }
-  // Kept out of line: the direct path is the one drawing spends its time in.
-  [[gnu::noinline]] void put_cell_through_bios(int cell, uint8_t ch, uint8_t attr);
-  [[gnu::noinline]] void put_run_through_bios(int first, int last, const uint8_t* c, const uint8_t* a, uint8_t attr);
+  void put_cell_through_bios(int cell, uint8_t ch, uint8_t attr);
+  void put_run_through_bios(int first, int last, const uint8_t* c, const uint8_t* a, uint8_t attr);
   // Writes cells from `ch` with one attribute, or from `ch` and `at` (at may be null).
-  // Out of line: inlined where a short constant text is written, the
-  // compiler cannot see that the wide chunks are never reached and warns.
-  [[gnu::noinline]] void put_run(int cell, const uint8_t* ch, const uint8_t* at, uint8_t attr, int count);
+  void put_run(int cell, const uint8_t* ch, const uint8_t* at, uint8_t attr, int count);
   // `count` cells of one character and attribute (any count; clipped to the page).
   void fill_run(int cell, int count, uint8_t ch, uint8_t attr);
   void shadow_cell(int row, int col, uint8_t attr);

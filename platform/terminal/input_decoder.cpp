@@ -242,6 +242,27 @@ Scan scan_sequence(std::string_view s, std::size_t start, std::size_t j, Params&
 
 }  // namespace
 
+struct InputDecoder::Sequence {
+  Params p;
+  char final = 0;
+  std::size_t length = 0;
+};
+
+std::optional<InputDecoder::Step> InputDecoder::read_sequence(std::string_view s, std::size_t i, std::size_t j,
+                                                              Sequence& q) {
+  std::size_t fin = 0;
+  switch (scan_sequence(s, i, j, q.p, fin)) {
+    case Scan::Incomplete: return Step{Result::Incomplete, 0};
+    case Scan::Overlong: return Step{Result::Overlong, kMaxSequence};
+    case Scan::Broken: return Step{Result::Done, fin - i};  // drop what came before it
+    case Scan::Final: break;
+  }
+  q.length = fin - i + 1;
+  q.final = s[fin];
+  if (q.p.odd) return Step{Result::Done, q.length};
+  return std::nullopt;
+}
+
 InputDecoder::Step InputDecoder::step(std::string_view s, std::size_t i, std::vector<Decoded>& out) {
   const auto b = static_cast<uint8_t>(s[i]);
   if (b == kEscByte) return escape(s, i, out);
@@ -316,17 +337,11 @@ InputDecoder::Step InputDecoder::csi(std::string_view s, std::size_t i, std::vec
     marker = static_cast<char>(first);
     ++j;
   }
-  Params p;
-  std::size_t fin = 0;
-  switch (scan_sequence(s, i, j, p, fin)) {
-    case Scan::Incomplete: return {Result::Incomplete, 0};
-    case Scan::Overlong: return {Result::Overlong, kMaxSequence};
-    case Scan::Broken: return {Result::Done, fin - i};  // drop what came before it
-    case Scan::Final: break;
-  }
-  const std::size_t length = fin - i + 1;
-  const char f = s[fin];
-  if (p.odd) return {Result::Done, length};
+  Sequence q;
+  if (const std::optional<Step> end = read_sequence(s, i, j, q)) return *end;
+  const Params& p = q.p;
+  const std::size_t length = q.length;
+  const char f = q.final;
 
   if (f == 'M' || f == 'm') {
     if (marker == '<' && p.count == 3)  // SGR: b;x;y, M press or motion, m release
@@ -372,17 +387,11 @@ InputDecoder::Step InputDecoder::ss3(std::string_view s, std::size_t i, std::vec
     emit_alt_printable('O', out);
     return {Result::Done, 2};
   }
-  Params p;
-  std::size_t fin = 0;
-  switch (scan_sequence(s, i, j, p, fin)) {
-    case Scan::Incomplete: return {Result::Incomplete, 0};
-    case Scan::Overlong: return {Result::Overlong, kMaxSequence};
-    case Scan::Broken: return {Result::Done, fin - i};  // drop what came before it
-    case Scan::Final: break;
-  }
-  const std::size_t length = fin - i + 1;
-  const char f = s[fin];
-  if (p.odd) return {Result::Done, length};
+  Sequence q;
+  if (const std::optional<Step> end = read_sequence(s, i, j, q)) return *end;
+  const Params& p = q.p;
+  const std::size_t length = q.length;
+  const char f = q.final;
   // Old xterms put the modifier first (ESC O 5 P), newer ones second (ESC O 1 ; 5 P).
   const auto mods = modifier_bits(p.count >= 2 ? p.get(1) : p.get(0));
   if (!mods) return {Result::Done, length};

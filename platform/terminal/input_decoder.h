@@ -52,6 +52,11 @@ class InputDecoder {
   Step escape(std::string_view s, std::size_t i, std::vector<Decoded>& out);
   Step csi(std::string_view s, std::size_t i, std::vector<Decoded>& out);
   Step ss3(std::string_view s, std::size_t i, std::vector<Decoded>& out);
+  struct Sequence;  // a control sequence's parameters, final byte and length
+  // Reads the sequence that starts at s[i] from s[j] on into q. Returns the
+  // step that ends it where it is unfinished, too long, broken, or holds
+  // bytes no keyboard or mouse sends.
+  static std::optional<Step> read_sequence(std::string_view s, std::size_t i, std::size_t j, Sequence& q);
   void mouse_report(int code, int x, int y, bool release, std::vector<Decoded>& out);
 
   int esc_timeout_ms_;

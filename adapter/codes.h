@@ -31,6 +31,9 @@ inline constexpr int kAltF1 = alt_f(1), kAltF2 = alt_f(2), kAltF4 = alt_f(4);
 inline constexpr int kLastDefined = alt_f(12);
 inline constexpr int kReleased = 98;  // the mouse button was released
 inline constexpr int kMouse = 99;     // another mouse event (see hit_name), or an unknown key name
+// A character that the entry's character rule hands to the program instead
+// of typing it (Ending::typed); Screens reports it, the session defines no key for it.
+inline constexpr int kCharacter = 97;
 }  // namespace key
 
 // Event qualifiers (`event_qualifier`): what kind of event gave the key number.

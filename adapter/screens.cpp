@@ -98,6 +98,55 @@ Ending Screens::enter(std::string_view field) {
   return ending();
 }
 
+namespace {
+
+// Function codes of the characters a rule refuses or reports: their last two
+// digits, the key number the adapter makes of them, stay in 58 to 96, where
+// the session defines no key (F1 would call the help, Alt letters the menus).
+constexpr int kBandFirst = 58, kBandSize = 38;
+constexpr int kRefusedFunction = 96;
+constexpr int function_of_character(int code) { return 100 * (code / kBandSize) + kBandFirst + code % kBandSize; }
+static_assert(function_of_character(255) <= 744 && kBandFirst + kBandSize - 1 < kRefusedFunction);
+int character_of_function(int function) {
+  const int band = function % 100 - kBandFirst;
+  if (band < 0 || band >= kBandSize) return -1;
+  const int code = function / 100 * kBandSize + band;
+  return code >= 1 && code <= 255 ? code : -1;
+}
+
+}  // namespace
+
+Ending Screens::enter(std::string_view field, const CharacterRule& rule) {
+  fd::Status status;
+  const fd::ExtFlag plain("n");
+  auto set = [&](int code, int value) { lib_.fdsetkey(status, fd::KeyCode(code), plain, fd::KeyValue(value)); };
+  // Backspace and the printable codes; Tab, Enter and Esc stay the session's keys.
+  auto ruled = [](int code) { return code == 8 || code >= 32; };
+  for (;;) {
+    for (int code = 1; code < 256; ++code) {
+      if (!ruled(code)) continue;
+      const Typed t = rule[static_cast<std::size_t>(code)];
+      if (t == Typed::refuse) set(code, fd::ending_value(kRefusedFunction));
+      else if (t == Typed::report) set(code, fd::ending_value(function_of_character(code)));
+    }
+    Ending e = enter(field);
+    const int function = static_cast<int>(a_.function_code.value());
+    for (int code = 1; code < 256; ++code)
+      if (ruled(code) && rule[static_cast<std::size_t>(code)] != Typed::take) set(code, fd::default_key_value(code));
+    if (e.key == key::kNone || e.key < kBandFirst || e.key > kRefusedFunction) return e;
+    if (function == kRefusedFunction) {
+      lib_.machine().beep();
+      resume_at(cursor_offset());
+      continue;
+    }
+    const int code = character_of_function(function);
+    if (code < 0) return e;
+    e.key = key::kCharacter;
+    e.typed = static_cast<uint8_t>(code);
+    return e;
+  }
+}
+
 Ending Screens::wait_key(int limit) {
   a_.hit_name.fill(' ');
   a_.value_text.fill(' ');

@@ -5,6 +5,7 @@
 // it through the calls.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -40,12 +41,20 @@ struct Ending {
   // After an entry the field's value; after a key wait the typed character
   // in the first place (blank for other keys).
   fd::ValueItem value;
+  uint8_t typed = 0;  // for key::kCharacter: the character's code
 
   bool enter() const { return edit == fd::action::kAccept; }
   bool mouse_event() const { return key == key::kMouse; }
   // A click (not a drag) on no object at all.
   bool hit_nothing() const { return hit.trimmed().empty(); }
 };
+
+// What an entry does with a typed character (Backspace and the codes 32 to
+// 255; the session's keys Tab, Enter and Esc stay as they are): type it as the library does, refuse it with
+// the bell and go on, or end the entry with key::kCharacter so that the
+// program puts it in itself.
+enum class Typed : uint8_t { take, refuse, report };
+using CharacterRule = std::array<Typed, 256>;
 
 class Screens {
  public:
@@ -105,6 +114,13 @@ class Screens {
 
   // Entry on a field of the current zone until a key or event ends it.
   Ending enter(std::string_view field);
+  // The same, with the characters `rule` refuses or reports handled so; the
+  // key table is as before afterwards.
+  Ending enter(std::string_view field, const CharacterRule& rule);
+  // The cursor offset in the text field the last entry left, and where the
+  // next entry starts.
+  int cursor_offset() const { return static_cast<int>(a_.cursor_offset.value()); }
+  void resume_at(int offset) { a_.saved_cursor_offset.set_value(offset); }
   // One key or event on the current zone; `limit` hundredths without a key
   // end the wait with key::kEsc and qualifier::kTimeOut (0: no limit).
   Ending wait_key(int limit = 0);

@@ -271,6 +271,7 @@ fd::MaskCatalogue build() {
   c.add("ueber3", ueber3());
   c.add("druck-fehl", druck_fehl());
   c.add("druckmaske", druckmaske());
+  add_sepa_masks(c);
   return c;
 }
 

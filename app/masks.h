@@ -15,5 +15,7 @@ namespace app {
 inline constexpr std::string_view kProgramTitle = "UEBER Überweisungsprogramm Version " UEBER_VERSION;
 
 const fd::MaskCatalogue& mask_catalogue();
+// The SEPA form's masks (app/sepa_masks.cpp), part of the catalogue.
+void add_sepa_masks(fd::MaskCatalogue& catalogue);
 
 }  // namespace app

@@ -70,7 +70,10 @@ std::vector<PrintLine> form_lines(const TransferScreen& s) {
 }
 
 std::vector<PrintLine> form_lines(const TransferForm& transfer, const Originator& originator) {
-  return form_lines(TransferScreen{originator, transfer});
+  TransferScreen screen;
+  screen.originator = originator;
+  screen.form = transfer;
+  return form_lines(screen);
 }
 
 pc::FileStatus print_form(pc::Printer& printer, const std::vector<PrintLine>& lines) {

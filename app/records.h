@@ -35,11 +35,36 @@ struct Originator {
   Text<2> copies = Digits<2>(1);
 };
 
+// An IBAN as the SEPA screens keep it: the electronic form (upper case, no
+// spaces), and whether it was computed from account number and bank code by
+// the plain rule, which is wrong for some banks, so that it waits for the
+// user to confirm it.
+struct Iban {
+  Text<34> code;
+  bool computed = false;
+  bool empty() const { return code.trimmed().empty(); }
+  bool operator==(const Iban&) const = default;
+};
+
+// The SEPA transfer on the screen; never written to a file. The originator's
+// name and the date are the national form's, shared.
+struct SepaTransfer {
+  Iban originator_iban;
+  Text<27> payee_name;
+  Iban payee_iban;
+  Text<11> payee_bic;
+  Text<52> bank;  // the payee's bank as the bank code of a German IBAN names it; not printed
+  Text<27> purpose1, purpose2;
+  Digits<11> amount;  // 9 integer digits and 2 decimals, euro
+};
+
 // What the transfer screen shows: the originator's name and account at the
-// top (the dialog's record too), the transfer below.
+// top (the dialog's record too), the transfer below; and the SEPA form's
+// transfer, which the SEPA screens show instead.
 struct TransferScreen {
   Originator originator;
   TransferForm form;
+  SepaTransfer sepa;
 };
 
 // One payee: a line of BANKVERB.DAT, 134 characters.
@@ -50,6 +75,13 @@ struct BankConnection {
   Text<10> account;
   Text<8> bank_code;
   Text<52> bank;
+};
+
+// A payee with its IBAN and BIC from BANKIBAN.DAT, as the SEPA dialog edits it.
+struct SepaPayee {
+  BankConnection entry;
+  Iban iban;
+  Text<11> bic;
 };
 
 inline constexpr int kPayees = 50;

@@ -2,6 +2,7 @@
 
 #include "app/data_files.h"
 #include "app/masks.h"
+#include "app/sepa_files.h"
 #include "calc/module.h"
 #include "platform/cp437.h"
 
@@ -24,9 +25,20 @@ void Ueber::run() {
   // The run's defaults are the records' own initial values; the files come next.
   prepare_payees(m_, payees_, may_save_);
   prepare_originator(m_, transfer_.originator, may_save_);
+  settings_ = load_settings(m_.directory());
+  const std::string today = m_.today_yymmdd();
+  transfer_.form.year = Digits<2>(std::string_view(today).substr(0, 2));
+  transfer_.form.month = Digits<2>(std::string_view(today).substr(2, 2));
+  transfer_.form.day = Digits<2>(std::string_view(today).substr(4, 2));
+  const std::optional<std::string> chosen = m_.getenv("UEBER_FORM");
+  form_ = form_for_run(settings_, chosen ? chosen->c_str() : nullptr);
   title_screen();
   screens_.set_help("UEBER", "ueberhlp.frm", "ueberref.idd");
-  place_masks();
+  if (form_ == FormKind::sepa) {
+    use_form(FormKind::sepa);
+  } else {
+    place_masks();
+  }
   screens_.select(kTransferZone);
   current_ = transfer_field::kPayeeName;
   if (!may_save_) error_message(in_use_text(holder_));
@@ -61,44 +73,51 @@ void Ueber::place_masks() {
   screens_.draw();
 }
 
-void Ueber::fill_transfer_screen() {
+void Ueber::put_today() {
   const std::string today = m_.today_yymmdd();
-  const Digits<2> year(std::string_view(today).substr(0, 2)), month(std::string_view(today).substr(2, 2)),
-      day(std::string_view(today).substr(4, 2));
   // Today's date at the top right, shown only.
-  screens_.put("F300", day.view());
-  screens_.put("F310", month.view());
-  screens_.put("F320", year.view());
-  transfer_.form.day = day;
-  transfer_.form.month = month;
-  transfer_.form.year = year;
-  // What F8 keeps: the originator and the date; the rest starts blank.
+  screens_.put("F300", std::string_view(today).substr(4, 2));
+  screens_.put("F310", std::string_view(today).substr(2, 2));
+  screens_.put("F320", std::string_view(today).substr(0, 2));
+}
+
+void Ueber::fill_transfer_screen() {
+  put_today();
+  // What F8 keeps: the originator and the date; the rest starts blank, or
+  // holds what was typed before the form was switched.
   for (const TransferField& f : transfer_fields().rows)
-    if (!f.cleared) screens_.put(f.name, f.value(transfer_).view());
+    if (!f.cleared || transfer_filled_) screens_.put(f.name, f.value(transfer_).view());
 }
 
 void Ueber::main_loop() {
   for (;;) {
-    const TransferFields& fields = transfer_fields();
-    const adapter::Ending e = enter_field(fields.name(current_));
-    fields.store(current_, transfer_, e.value);
-    if (ends_program(e)) shut_down();
-    if (e.key == key::kMouse) {
-      current_ = clicked_field(e, current_, fields.number_of(e.hit.view()));
-    } else if (e.key == key::kF8) {
-      clear_transfer();
-      current_ = transfer_field::kPayeeName;
-    } else if (e.key == key::kF6) {
-      call_calculator(kTransferZone);
-    } else if (e.key == key::kF4) {
-      print();
-    } else if (e.key == key::kF10) {
-      originator_dialog();
-    } else if (e.key == key::kTab || e.key == key::kF2) {
-      current_ = payee_list();
-    } else if (auto next = navigate(e, current_, fields.count())) {
-      current_ = *next;
-    }
+    if (form_ == FormKind::sepa) sepa_pass();
+    else transfer_pass();
+  }
+}
+
+void Ueber::transfer_pass() {
+  const TransferFields& fields = transfer_fields();
+  const adapter::Ending e = enter_field(fields.name(current_));
+  fields.store(current_, transfer_, e.value);
+  if (ends_program(e)) shut_down();
+  if (e.key == key::kMouse) {
+    current_ = clicked_field(e, current_, fields.number_of(e.hit.view()));
+  } else if (e.key == key::kF8) {
+    clear_transfer();
+    current_ = transfer_field::kPayeeName;
+  } else if (e.key == key::kF6) {
+    call_calculator(kTransferZone);
+  } else if (e.key == key::kF4) {
+    print();
+  } else if (e.key == key::kF10) {
+    originator_dialog();
+  } else if (e.key == key::kTab || e.key == key::kF2) {
+    current_ = payee_list();
+  } else if (e.key == key::kF3) {
+    switch_form();
+  } else if (auto next = navigate(e, current_, fields.count())) {
+    current_ = *next;
   }
 }
 

@@ -13,6 +13,10 @@
 #include "app/field_table.h"
 #include "app/records.h"
 #include "app/screen_fields.h"
+#include "app/sepa_fields.h"
+#include "app/settings.h"
+#include "bank/bank_codes.h"
+#include "bank/iban_file.h"
 #include "formlib/library.h"
 
 namespace app {
@@ -37,6 +41,7 @@ class Ueber {
   const TransferForm& transfer() const { return transfer_.form; }
   const Originator& originator() const { return transfer_.originator; }
   const BankConnectionTable& payees() const { return payees_; }
+  FormKind form() const { return form_; }
 
  private:
   // Start-up (ueber.cpp).
@@ -44,7 +49,10 @@ class Ueber {
   void title_screen();
   void place_masks();
   void fill_transfer_screen();
+  void put_today();
   [[noreturn]] void main_loop();
+  // One pass of the main loop on the national form.
+  void transfer_pass();
   [[noreturn]] void shut_down();
 
   // The transfer screen (ueber_transfer.cpp).
@@ -58,6 +66,32 @@ class Ueber {
 
   // The originator dialog (ueber_originator.cpp).
   void originator_dialog();
+
+  // The SEPA form (ueber_sepa.cpp): its screens in the zones of the
+  // national form's, the main loop's pass, the payee list's dialog and
+  // take-over, and the originator dialog.
+  void use_form(FormKind form);
+  void switch_form();
+  void place_sepa_masks();
+  void fill_sepa_screen();
+  void sepa_pass();
+  void sepa_print();
+  // Asks before a computed IBAN is printed; true when the user confirms it.
+  bool confirmed(Iban& iban, std::string_view whose);
+  void sepa_payee_dialog(int entry);
+  void sepa_take_over(int entry);
+  void sepa_originator_dialog();
+  SepaPayee sepa_payee(int entry) const;
+  // Entry on a field of the kind given: refused characters ring the bell,
+  // an IBAN is put in by the program, grouped and checked at every key;
+  // `changed` hears of each new IBAN.
+  template <class Changed>
+  adapter::Ending enter_sepa(std::string_view field, SepaKind kind, Changed changed);
+  // The bank (name, and the BIC where it is empty) of a German IBAN's bank
+  // code; false when no source knows it.
+  bool look_up_bank(const Iban& iban, Text<52>& bank, Text<11>& bic);
+  void show_iban_check(const Iban& iban);
+  void show_marks();
 
   // Printing (ueber_printing.cpp).
   void print();
@@ -82,9 +116,14 @@ class Ueber {
   // calculator, clicks and the cursor keys move, Tab (true) or Esc (false)
   // end it. `own_key(e, nn)` acts on the dialog's own keys first and answers
   // whether it took the key.
+  template <class Record, class Row, class OwnKey, class Enter>
+  bool run_dialog(const FieldTable<Record, Row>& fields, Zone zone, Record& edit, const Record& cleared,
+                  OwnKey own_key, Enter enter);
   template <class Record, class OwnKey>
   bool run_dialog(const FieldTable<Record>& fields, Zone zone, Record& edit, const Record& cleared,
-                  OwnKey own_key);
+                  OwnKey own_key) {
+    return run_dialog(fields, zone, edit, cleared, own_key, [&](int nn) { return enter_field(fields.name(nn)); });
+  }
   template <class Record, class Row>
   void put_all(const FieldTable<Record, Row>& fields, const Record& record) {
     for (const Row& f : fields.rows) screens_.put(f.name, f.value(record).view());
@@ -106,13 +145,20 @@ class Ueber {
   bool may_save_ = true;
   pid_t holder_ = 0;
   int current_ = transfer_field::kPayeeName;  // current field of the transfer screen
+
+  Settings settings_;
+  FormKind form_ = FormKind::original;
+  bank::IbanFileContent ibans_;  // BANKIBAN.DAT, once the SEPA form is used
+  bool ibans_loaded_ = false;
+  bool transfer_filled_ = false;  // the form was switched: the screens show what the records hold
+  std::optional<bank::BankDirectory> banks_;  // opened at the first lookup
 };
 
-template <class Record, class OwnKey>
-bool Ueber::run_dialog(const FieldTable<Record>& fields, Zone zone, Record& edit, const Record& cleared,
-                       OwnKey own_key) {
+template <class Record, class Row, class OwnKey, class Enter>
+bool Ueber::run_dialog(const FieldTable<Record, Row>& fields, Zone zone, Record& edit, const Record& cleared,
+                       OwnKey own_key, Enter enter) {
   for (int nn = 1;;) {
-    const adapter::Ending e = enter_field(fields.name(nn));
+    const adapter::Ending e = enter(nn);
     fields.store(nn, edit, e.value);
     if (own_key(e, nn)) continue;
     if (ends_program(e)) shut_down();

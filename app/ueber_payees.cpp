@@ -20,7 +20,8 @@ int entry_of(const adapter::Name& object) {
 
 int Ueber::payee_list() {
   int nn = 1;
-  screens_.reopen(kPayeeListZone, "ueber1");
+  const bool sepa = form_ == FormKind::sepa;
+  screens_.reopen(kPayeeListZone, sepa ? "sepa1" : "ueber1");
   auto draw_entry = [&](bool highlighted) {
     const std::string field = field_name(nn);
     const fd::ValueItem value = screens_.get(field);
@@ -38,16 +39,20 @@ int Ueber::payee_list() {
     if (e.key == key::kF6) {
       call_calculator(kPayeeListZone);
     } else if (e.key == key::kF10 || e.enter()) {
-      payee_dialog(nn);
+      sepa ? sepa_payee_dialog(nn) : payee_dialog(nn);
     } else if (e.key == key::kMouse) {
       if (e.hit_nothing()) {
         screens_.resume_at_click();
       } else if (e.hit == field_name(nn)) {
-        if (e.qualifier != adapter::qualifier::kDrag) payee_dialog(nn);
+        if (e.qualifier != adapter::qualifier::kDrag) sepa ? sepa_payee_dialog(nn) : payee_dialog(nn);
       } else {
         nn = clicked_field(e, nn, entry_of(e.hit));
       }
     } else if (e.key == key::kTab) {
+      if (sepa) {
+        sepa_take_over(nn);
+        return sepa_field_no::kPurpose;
+      }
       take_over(payees_[static_cast<std::size_t>(nn - 1)]);
       return transfer_field::kPurpose;
     } else if (e.key == key::kEsc) {

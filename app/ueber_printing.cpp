@@ -6,6 +6,7 @@
 
 #include "app/drucktes.h"
 #include "app/print_form.h"
+#include "app/sepa_print.h"
 #include "app/ueber.h"
 #include "platform/cp437.h"
 #include "platform/message_fit.h"
@@ -95,7 +96,7 @@ void Ueber::print() {
   screens_.show_screen();
   m_.show();
 
-  const std::vector<PrintLine> lines = form_lines(transfer_);
+  const std::vector<PrintLine> lines = form_ == FormKind::sepa ? sepa_form_lines(transfer_) : form_lines(transfer_);
   const int copies = form_count(transfer_.originator);
   pc::FileStatus st;
   {

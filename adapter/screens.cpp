@@ -92,6 +92,7 @@ Ending Screens::ending() const {
 // hit_name is only written by the events that name an object, so it is
 // blanked first: what is there afterwards belongs to this entry.
 Ending Screens::enter(std::string_view field) {
+  uninstall();
   a_.hit_name.fill(' ');
   a_.object_name.set(field);
   a_.tmentry();
@@ -116,38 +117,62 @@ int character_of_function(int function) {
 
 }  // namespace
 
-Ending Screens::enter(std::string_view field, const CharacterRule& rule) {
+// Backspace and the printable codes; Tab, Enter and Esc stay the session's keys.
+constexpr bool ruled(int code) { return code == 8 || code >= 32; }
+
+void Screens::install(const CharacterRule& rule) {
+  if (installed_ == &rule) return;
+  uninstall();
   fd::Status status;
   const fd::ExtFlag plain("n");
-  auto set = [&](int code, int value) { lib_.fdsetkey(status, fd::KeyCode(code), plain, fd::KeyValue(value)); };
-  // Backspace and the printable codes; Tab, Enter and Esc stay the session's keys.
-  auto ruled = [](int code) { return code == 8 || code >= 32; };
+  for (int code = 1; code < 256; ++code) {
+    if (!ruled(code)) continue;
+    const Typed t = rule[static_cast<std::size_t>(code)];
+    if (t == Typed::refuse)
+      lib_.fdsetkey(status, fd::KeyCode(code), plain, fd::KeyValue(fd::ending_value(kRefusedFunction)));
+    else if (t == Typed::report)
+      lib_.fdsetkey(status, fd::KeyCode(code), plain, fd::KeyValue(fd::ending_value(function_of_character(code))));
+  }
+  installed_ = &rule;
+}
+
+void Screens::uninstall() {
+  if (!installed_) return;
+  fd::Status status;
+  const fd::ExtFlag plain("n");
+  for (int code = 1; code < 256; ++code)
+    if (ruled(code) && (*installed_)[static_cast<std::size_t>(code)] != Typed::take)
+      lib_.fdsetkey(status, fd::KeyCode(code), plain, fd::KeyValue(fd::default_key_value(code)));
+  installed_ = nullptr;
+}
+
+Ending Screens::enter(std::string_view field, const CharacterRule& rule) {
   for (;;) {
-    for (int code = 1; code < 256; ++code) {
-      if (!ruled(code)) continue;
-      const Typed t = rule[static_cast<std::size_t>(code)];
-      if (t == Typed::refuse) set(code, fd::ending_value(kRefusedFunction));
-      else if (t == Typed::report) set(code, fd::ending_value(function_of_character(code)));
-    }
-    Ending e = enter(field);
+    install(rule);
+    a_.hit_name.fill(' ');
+    a_.object_name.set(field);
+    a_.tmentry();
+    Ending e = ending();
     const int function = static_cast<int>(a_.function_code.value());
-    for (int code = 1; code < 256; ++code)
-      if (ruled(code) && rule[static_cast<std::size_t>(code)] != Typed::take) set(code, fd::default_key_value(code));
-    if (e.key == key::kNone || e.key < kBandFirst || e.key > kRefusedFunction) return e;
-    if (function == kRefusedFunction) {
-      lib_.machine().beep();
-      resume_at(cursor_offset());
-      continue;
+    if (e.key != key::kNone && e.key >= kBandFirst && e.key <= kRefusedFunction) {
+      if (function == kRefusedFunction) {
+        lib_.machine().beep();
+        resume_at(cursor_offset());
+        continue;
+      }
+      if (const int code = character_of_function(function); code >= 0) {
+        e.key = key::kCharacter;
+        e.typed = static_cast<uint8_t>(code);
+        return e;
+      }
     }
-    const int code = character_of_function(function);
-    if (code < 0) return e;
-    e.key = key::kCharacter;
-    e.typed = static_cast<uint8_t>(code);
+    uninstall();
     return e;
   }
 }
 
 Ending Screens::wait_key(int limit) {
+  uninstall();
   a_.hit_name.fill(' ');
   a_.value_text.fill(' ');
   a_.wait_limit.set_value(limit);

@@ -59,6 +59,7 @@ using CharacterRule = std::array<Typed, 256>;
 class Screens {
  public:
   explicit Screens(fd::FormLibrary& library) : a_(library), lib_(library) {}
+  ~Screens() { uninstall(); }
   Screens(const Screens&) = delete;
   Screens& operator=(const Screens&) = delete;
 
@@ -114,8 +115,10 @@ class Screens {
 
   // Entry on a field of the current zone until a key or event ends it.
   Ending enter(std::string_view field);
-  // The same, with the characters `rule` refuses or reports handled so; the
-  // key table is as before afterwards.
+  // The same, with the characters `rule` refuses or reports handled so. The
+  // key table is as before once the entry ends otherwise than by a reported
+  // character; after one, the rule stays for the next entry with it (a key
+  // costs no new table), and any other entry or wait puts the table back first.
   Ending enter(std::string_view field, const CharacterRule& rule);
   // The cursor offset in the text field the last entry left, and where the
   // next entry starts.
@@ -154,9 +157,12 @@ class Screens {
  private:
   Ending ending() const;
   fd::Position current_position() const;
+  void install(const CharacterRule& rule);
+  void uninstall();
 
   Adapter a_;
   fd::FormLibrary& lib_;
+  const CharacterRule* installed_ = nullptr;  // in the key table now
 };
 
 }  // namespace adapter

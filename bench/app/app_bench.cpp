@@ -1,6 +1,6 @@
 // What the transfer program costs: a key typed into the transfer screen
 // through the adapter's entry and the main loop (next to the library's own
-// field entry in bench/entry), and a print of 99 forms to a file next to the
+// field entry in bench/entry), a key typed into the SEPA form's IBAN, and a print of 99 forms to a file next to the
 // floor of writing the same bytes in one write.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -77,6 +77,41 @@ void BM_KeyTypedIntoTheTransferScreen(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRounds * kKeys);
 }
 BENCHMARK(BM_KeyTypedIntoTheTransferScreen)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The same on the SEPA form's payee IBAN: every key ends the entry, is put
+// in by the program, grouped and checked, and the entry goes on. Rounds of
+// an Austrian IBAN (no bank to look up) typed and taken back with Backspace.
+void BM_KeyTypedIntoTheSepaIban(benchmark::State& state) {
+  constexpr std::string_view kIban = "AT611904300234573201";
+  constexpr int kRounds = 40, kKeys = 2 * static_cast<int>(kIban.size());
+  Dir dir;
+  for (auto _ : state) {
+    TimedHost host;
+    pc::Machine m(host, dir.path, {"UEBER_FORM=sepa"});
+    m.display().set_adapter(pc::VideoAdapter::None);
+    m.set_printer_sink(std::make_unique<pc::MemoryPrinter>(std::make_shared<std::string>()));
+    host.key(9, pc::scan::kTab);
+    host.key(13, pc::scan::kEnter);  // from the payee's name to the IBAN
+    host.pause(kTypingStarts);
+    for (int r = 0; r < kRounds; ++r) {
+      host.type(std::string(kIban));
+      for (std::size_t i = 0; i < kIban.size(); ++i) host.key(8, pc::scan::kBackspace);
+    }
+    host.type(std::string(kIban));
+    try {
+      app::run_program(m);
+    } catch (const pc::ScriptExhausted&) {
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - host.started;
+    state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
+    // The IBAN stands there once, grouped: every key was put in.
+    const pc::Display& d = m.display();
+    if (d.char_at(d.displayed_page(), 13, 21 + 23) != '1' || m.beeps() != 0)
+      state.SkipWithError("the keys did not reach the IBAN");
+  }
+  state.SetItemsProcessed(state.iterations() * (kRounds * kKeys + static_cast<int>(kIban.size())));
+}
+BENCHMARK(BM_KeyTypedIntoTheSepaIban)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 app::TransferForm transfer() {
   app::TransferForm t;

@@ -266,3 +266,58 @@ TEST(UeberInTmux, APrinterThatTakesNothingIsGivenUpWithEscAndAClosedTerminalEnds
 }
 
 }  // namespace
+
+namespace {
+
+// The SEPA form chosen with F3 in a real terminal: a wrong IBAN refused at
+// F4, corrected, and the form printed as the reference stream.
+TEST(UeberInTmux, TheSepaFormRefusesAWrongIbanAndPrintsTheCorrectedOne) {
+  if (!tmux_test::have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  std::string tmpl = (std::filesystem::temp_directory_path() / "ueber-tmux-XXXXXX").string();
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+  const std::filesystem::path dir = tmpl;
+  auto write = [&](const char* name, const std::string& bytes) { std::ofstream(dir / name, std::ios::binary) << bytes; };
+  std::string originator = "Erika Mustermann, Berlin";
+  originator.resize(62, ' ');
+  write("BANKNAME.DAT", originator + "JJ01\r\n");
+  write("BANKIBAN.DAT", "00BDE89370400440532013000\r\n");
+  // The bank of the payee's IBAN, so that the BIC comes from here and not from the system's data.
+  std::string bank = "10090044" "1" "Berliner Volksbank";
+  bank.resize(139, ' ');
+  write("blz.txt", bank + "BEVODEBBXXX\r\n");
+  write("UEBER.INI", "form=original\r\nbank_code_file=blz.txt\r\n");
+
+  tmux_test::Pane t("ueber-sepa");
+  t.start("sh -c " + tmux_test::quote("cd " + tmux_test::quote(dir.string()) + " && LPT1=druck.txt exec " UEBER_PATH));
+  ASSERT_TRUE(t.wait_for("Weiter mit TAB")) << t.pane();
+  t.keys("Tab");
+  ASSERT_TRUE(t.wait_for("Konto-Nr.")) << t.pane();
+  t.keys("F3");
+  ASSERT_TRUE(t.wait_for("SEPA-Überweisung")) << t.pane();
+  // The date of the reference, then the payee with the IBAN's last digit wrong.
+  for (const char* key : {"PageUp", "Down", "Down", "-l 24", "Enter", "-l 12", "Enter", "-l 26", "Enter"}) t.keys(key);
+  t.keys("-l 'Hans Meier'");
+  t.keys("Enter");
+  t.keys("-l 'de10100900440532013019'");
+  ASSERT_TRUE(t.wait_for("IBAN: Prüfziffern falsch")) << t.pane();
+  for (const char* key : {"Enter", "Enter", "-l 'Rechnung 4711'", "Enter", "-l 'Kunde 42'", "Enter", "-l '1234,56'", "F4"})
+    t.keys(key);
+  ASSERT_TRUE(t.wait_for("Empfänger: IBAN: Prüfziffern falsch")) << t.pane();
+  t.keys("Escape");  // the message goes with a key
+  for (const char* key : {"Up", "Up", "Up", "Up", "End", "BSpace", "-l 8"}) t.keys(key);
+  ASSERT_TRUE(t.wait_for("DE10 1009 0044 0532 0130 18")) << t.pane();
+  t.keys("F4");
+  std::string printed;
+  for (int i = 0; i < 500 && printed.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    printed = read_file(dir / "druck.txt");
+  }
+  ASSERT_TRUE(t.wait_for("gedruckt")) << t.pane();
+  t.keys("M-x");
+  std::ifstream in(std::string(APP_TEST_DATA) + "/sepa_form.prn", std::ios::binary);
+  EXPECT_EQ(printed, std::string(std::istreambuf_iterator<char>(in), {}));
+  EXPECT_NE(read_file(dir / "UEBER.INI").find("form=sepa\r\n"), std::string::npos);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

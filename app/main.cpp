@@ -25,12 +25,14 @@ constexpr std::string_view kHelp =
     "  F4   Drucken                F8   Überweisung löschen\n"
     "  TAB  Bankverbindung wählen  F10  Auftraggeber und Druckoptionen ändern\n"
     "  F6   Taschenrechner         F1   Hilfe\n"
+    "  F3   SEPA-Überweisung (IBAN, Euro) oder altes Formular, gemerkt in UEBER.INI\n"
     "  ALT-X  Programmende (auch ALT-F4 oder das Schließen des Fensters)\n"
     "\n"
     "Optionen:\n";
 
 constexpr std::string_view kSettings =
     "  UEBER_DIR       das Datenverzeichnis, wenn keine Option eines nennt\n"
+    "  UEBER_FORM      sepa oder original: das Formular für diesen Lauf\n"
     "  LPT1            wohin gedruckt wird: Gerät, Datei oder |Befehl (sonst\n"
     "                  LPT1.PRN im Datenverzeichnis)\n";
 

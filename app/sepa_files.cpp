@@ -26,9 +26,10 @@ FileResult save_settings(const std::filesystem::path& dir, const Settings& setti
   return write_whole_file(dir, kSettingsFile, format_settings(settings));
 }
 
-bank::IbanFileContent prepare_ibans(pc::Machine& m, bank::ReadReport& report) {
+bank::IbanFileContent prepare_ibans(pc::Machine& m, bank::ReadReport& report, bool may_create) {
   const std::string_view name = bank::kIbanFile;
   if (fileExists(m.directory(), fd::Text<50>(name)) == file_check::kEmptyOrMissing) {
+    if (!may_create) return {};
     const FileResult created = write_ibans(m.directory(), {});
     if (!created.ok()) m.fail_file(pc::FileOperation::Write, name, created.status, created.error);
   }

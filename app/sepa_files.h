@@ -26,9 +26,10 @@ Settings load_settings(const std::filesystem::path& dir);
 FileResult save_settings(const std::filesystem::path& dir, const Settings& settings);
 
 // BANKIBAN.DAT, when the SEPA form is first used: created empty when missing
-// or empty, then read; lines that cannot be read land in `report`. A file
-// that cannot be created or read ends the program like the data files.
-bank::IbanFileContent prepare_ibans(pc::Machine& machine, bank::ReadReport& report);
+// or empty (unless another program holds the directory: `may_create`), then
+// read; lines that cannot be read land in `report`. A file that cannot be
+// created or read ends the program like the data files.
+bank::IbanFileContent prepare_ibans(pc::Machine& machine, bank::ReadReport& report, bool may_create = true);
 FileResult write_ibans(const std::filesystem::path& dir, const bank::IbanFileContent& content);
 
 // A payee's IBAN as the SEPA screens show it: the stored one, else the one

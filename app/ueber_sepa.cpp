@@ -83,7 +83,7 @@ void Ueber::use_form(FormKind form) {
   }
   bank::ReadReport report;
   if (!ibans_loaded_) {
-    ibans_ = prepare_ibans(m_, report);
+    ibans_ = prepare_ibans(m_, report, may_save_);
     ibans_loaded_ = true;
     transfer_.sepa.originator_iban = stored_iban(ibans_.originator);
   }
@@ -100,10 +100,12 @@ void Ueber::switch_form() {
   if (form_ == FormKind::sepa) screens_.message("");
   transfer_filled_ = true;
   settings_.form = next;
-  const FileResult saved = save_settings(m_.directory(), settings_);
+  std::optional<FileResult> saved;
+  if (may_save_) saved = save_settings(m_.directory(), settings_);
   use_form(next);
   current_ = transfer_field::kPayeeName;
-  if (!saved.ok()) error_message(save_failure_text(kSettingsFile, saved));
+  if (saved && !saved->ok()) error_message(save_failure_text(kSettingsFile, *saved));
+  if (!may_save_) error_message(not_saved_text(kSettingsFile, holder_));
 }
 
 SepaPayee Ueber::sepa_payee(int k) const {
@@ -356,17 +358,23 @@ void Ueber::sepa_payee_dialog(int k) {
     });
   };
   std::optional<FileResult> saved_payees, saved_ibans;
+  bool refused = false;  // not saved: another program holds the files
   if (run_dialog(fields, kPayeeDialogZone, edit, cleared, own_key, enter)) {
     const std::size_t i = static_cast<std::size_t>(k - 1);
     // BANKVERB.DAT is written only for what the national form holds too.
-    if (payee_line(edit.entry) != payee_line(before.entry)) {
+    const bool national = payee_line(edit.entry) != payee_line(before.entry);
+    if (national) {
       payees_[i] = edit.entry;
       payees_[i].number = Digits<2>(k);
-      saved_payees = write_payees(m_.directory(), payees_);
     }
     ibans_.payees[i] = edit.iban.empty() ? bank::AccountIban() : account_iban(edit.iban, edit.bic);
     if (edit.iban.empty()) ibans_.payees[i].bic = std::string(edit.bic.trimmed());
-    saved_ibans = write_ibans(m_.directory(), ibans_);
+    if (!may_save_) {
+      refused = true;
+    } else {
+      if (national) saved_payees = write_payees(m_.directory(), payees_);
+      saved_ibans = write_ibans(m_.directory(), ibans_);
+    }
   }
   screens_.close(kPayeeDialogZone);
   screens_.select(kPayeeListZone);
@@ -375,6 +383,7 @@ void Ueber::sepa_payee_dialog(int k) {
   screens_.draw();
   if (saved_payees && !saved_payees->ok()) error_message(save_failure_text(kPayeeFile, *saved_payees));
   if (saved_ibans && !saved_ibans->ok()) error_message(save_failure_text(bank::kIbanFile, *saved_ibans));
+  if (refused) error_message(not_saved_text(bank::kIbanFile, holder_));
 }
 
 void Ueber::sepa_originator_dialog() {
@@ -416,13 +425,18 @@ void Ueber::sepa_originator_dialog() {
   };
   auto enter = [&](int nn) { return enter_sepa(fields.name(nn), fields.row(nn).kind, [](const Iban&) {}); };
   std::optional<FileResult> saved, saved_ibans;
+  bool refused = false;  // not saved: another program holds the files
   if (run_dialog(fields, kOriginatorZone, edit, cleared, own_key, enter)) {
     transfer_.originator = edit.originator;
     transfer_.sepa.originator_iban = edit.sepa.originator_iban;
-    saved = write_originator(m_.directory(), transfer_.originator);
     const std::string bic = ibans_.originator.bic;
     ibans_.originator = account_iban(transfer_.sepa.originator_iban, Text<11>(bic));
-    saved_ibans = write_ibans(m_.directory(), ibans_);
+    if (may_save_) {
+      saved = write_originator(m_.directory(), transfer_.originator);
+      saved_ibans = write_ibans(m_.directory(), ibans_);
+    } else {
+      refused = true;
+    }
   }
   screens_.close(kOriginatorZone);
   screens_.select(kTransferZone);
@@ -434,6 +448,7 @@ void Ueber::sepa_originator_dialog() {
   screens_.draw();
   if (saved && !saved->ok()) error_message(save_failure_text(kOriginatorFile, *saved));
   if (saved_ibans && !saved_ibans->ok()) error_message(save_failure_text(bank::kIbanFile, *saved_ibans));
+  if (refused) error_message(not_saved_text(kOriginatorFile, holder_));
 }
 
 }  // namespace app

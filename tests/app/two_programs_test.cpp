@@ -41,6 +41,19 @@ TEST(TwoPrograms, TheSecondOneStartsWithoutSavingAndSaysSoAtEverySave) {
        "BANKVERB.DAT", "BANKVERB.DAT nicht gespeichert: belegt von Prozess " + pid},
       {"originator", [](Program& p) { p.fkey(10); p.fkey(8); p.type("Otto"); p.tab(); },
        "BANKNAME.DAT", "BANKNAME.DAT nicht gespeichert: belegt von Prozess " + pid},
+      {"form", [](Program& p) { p.fkey(3); }, "UEBER.INI", "UEBER.INI nicht gespeichert: belegt von Prozess " + pid},
+      {"SEPA payee",
+       [](Program& p) {
+         p.fkey(3);
+         p.esc();
+         p.tab();
+         p.enter();
+         p.down();
+         p.down();
+         p.type("DE89370400440532013000");
+         p.tab();
+       },
+       "BANKIBAN.DAT", "BANKIBAN.DAT nicht gespeichert: belegt von Prozess " + pid},
   };
   for (const Case& c : saves) {
     SCOPED_TRACE(c.name);
@@ -53,6 +66,7 @@ TEST(TwoPrograms, TheSecondOneStartsWithoutSavingAndSaysSoAtEverySave) {
   }
   EXPECT_EQ(first.file("BANKVERB.DAT"), saved);
   EXPECT_EQ(first.file("BANKNAME.DAT"), kOriginator);
+  for (const Case& c : saves) EXPECT_EQ(first.file(c.file), c.file == "BANKVERB.DAT" ? saved : c.file == "BANKNAME.DAT" ? kOriginator : "");
 }
 
 TEST(TwoPrograms, TheSecondOneKeepsItsEditsForItsRunAndMakesNoMissingFile) {

@@ -1,6 +1,8 @@
 // The SEPA form beside the national one: the switch and its setting, the
 // checks as typed and before printing, the payees' IBANs in BANKIBAN.DAT,
 // the bank looked up from a German IBAN, and the printed form.
+#include <algorithm>
+
 #include "app/sepa_fields.h"
 #include "app/sepa_print.h"
 #include "bank/iban_file.h"
@@ -195,6 +197,25 @@ TEST(SepaForm, PrintsTheReferenceFormAndTheNationalFilesStayAsTheyWere) {
   EXPECT_EQ(p.printed(), reference("sepa_form.prn"));
   EXPECT_EQ(p.file("BANKVERB.DAT"), payees);
   EXPECT_EQ(p.text(20, 22, 18), "      1.234,56 EUR") << "two decimals, in euro";
+}
+
+TEST(SepaForm, WithoutDateAndAmountTheOtherLinesKeepTheirPlaces) {
+  Program p;
+  sepa_settings(p);
+  p.write("BANKNAME.DAT", padded("Erika Mustermann, Berlin", 62) + "NN01\r\n");
+  p.write("BANKIBAN.DAT", "00BDE89370400440532013000\r\n");
+  p.start();
+  type_sepa_transfer(p);
+  p.fkey(4);
+  EXPECT_EQ(p.run(), std::nullopt);
+  const std::string& out = p.printed();
+  EXPECT_EQ(out.find("1234,56"), std::string::npos);
+  EXPECT_EQ(out.find("24.12.2026"), std::string::npos);
+  // Purpose line 2 still on line 13 of the form, and the form 25 lines long.
+  const std::size_t at = out.find("Kunde 42");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(std::count(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(at), '\n'), 12);
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 25);
 }
 
 TEST(SepaForm, AComputedIbanIsMarkedAskedForAtF4AndConfirmedInTheDialog) {

@@ -1,6 +1,7 @@
 #include "app/field_table.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "app/print_form.h"
 
@@ -30,6 +31,21 @@ std::string decimal_part(const fd::ValueItem& item, int digits) {
   for (char& c : out)
     if (c < '0' || c > '9') c = '0';
   return out;
+}
+
+void AsTenths::store(int& m, const fd::ValueItem& v) {
+  const int t = static_cast<int>(integer_part(v, 3) * 10 + Digits<1>(decimal_part(v, 1)).value());
+  m = v.view().substr(0, 1) == "-" ? -t : t;
+}
+
+fd::ValueItem AsTenths::value(const int& m) {
+  fd::ValueItem item = number_item(std::abs(m) / 10, std::string(1, static_cast<char>('0' + std::abs(m) % 10)));
+  if (m < 0) {
+    std::string text(item.view());
+    text[0] = '-';
+    item = fd::ValueItem(text);
+  }
+  return item;
 }
 
 std::string AsYear::print(const Digits<2>& m) { return century(m) + m.str(); }

@@ -58,6 +58,11 @@ struct AsAmount {  // six integer digits and two decimals
   static std::string print(const Digits<8>& m);
 };
 
+struct AsTenths {  // a signed number field with one decimal
+  static void store(int& m, const fd::ValueItem& v);
+  static fd::ValueItem value(const int& m);
+};
+
 template <class Record>
 struct Field {
   std::string_view name;

@@ -262,6 +262,35 @@ std::vector<uint8_t> druckmaske() {
   return m.end();
 }
 
+// The alignment dialog over the originator dialog: the offsets of the
+// current print target and its test print.
+std::vector<uint8_t> ausrichtung() {
+  MaskBuilder m(13, 60, 0x4F, 0x3F, kSingleFrame);
+  m.colour(0x3E)
+      .text(1, 2, " Ausrichtung des Drucks ")
+      .colour(0x3F)
+      .text(3, 4, "Druckziel:")
+      .text(5, 4, "nach rechts:")
+      .text(5, 25, "mm")
+      .text(6, 4, "nach unten:")
+      .text(6, 25, "mm")
+      .text(8, 4, "Testdruck: jedes Feld voll X, ein Kreuz am Anfang.")
+      .text_field(3, 15, "F030", 42)
+      .text_field(9, 4, "F040", 54)
+      .colour(0xF0)
+      .decimal_field(5, 18, "F010", 3, 1, num_flag::kSigned)
+      .decimal_field(6, 18, "F020", 3, 1, num_flag::kSigned)
+      .colour(0x3F)
+      .button(10, 4, "#TAB", " TAB : Setzen ")
+      .button(10, 22, "#F4", " F4 : Testdruck ")
+      .button(10, 42, "#ESC", " ESC : Zurück ")
+      .colour(0x3E)
+      .text_field(11, 6, "#TAB", "TAB")
+      .text_field(11, 24, "#F4", "F4")
+      .text_field(11, 44, "#ESC", "ESC");
+  return m.end();
+}
+
 fd::MaskCatalogue build() {
   fd::MaskCatalogue c;
   c.add("anfang", anfang());
@@ -272,6 +301,7 @@ fd::MaskCatalogue build() {
   c.add("druck-fehl", druck_fehl());
   c.add("druckmaske", druckmaske());
   add_sepa_masks(c);
+  c.add("ausrichtung", ausrichtung());
   return c;
 }
 

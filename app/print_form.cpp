@@ -46,19 +46,20 @@ int form_count(const Originator& originator) {
   return copies.value() < 1 ? 1 : static_cast<int>(copies.value());
 }
 
-std::vector<PrintLine> form_lines(const TransferScreen& s) {
+bool prints(PrintPlace::When when, const Originator& o) {
   using When = PrintPlace::When;
-  const bool with_date = s.originator.print_date == "J", with_amount = s.originator.print_amount == "J";
-  auto printed = [&](When when) {
-    return when == When::always || (when == When::with_date && with_date) || (when == When::with_amount && with_amount);
-  };
+  return when == When::always || (when == When::with_date && o.print_date == "J") ||
+         (when == When::with_amount && o.print_amount == "J");
+}
+
+std::vector<PrintLine> form_lines(const TransferScreen& s) {
   std::vector<PrintLine> lines;
   int last = 1;  // the line the paper stands at
   for (int line = 1; line <= kFormLines; ++line) {
     LineBuilder text;
     bool used = false;
     for (const TransferField& f : transfer_fields().rows) {
-      if (f.print.line != line || !printed(f.print.when)) continue;
+      if (f.print.line != line || !prints(f.print.when, s.originator)) continue;
       text.put(f.print.column, f.text(s));
       used = true;
     }

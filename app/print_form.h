@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/records.h"
+#include "app/screen_fields.h"
 #include "platform/printer.h"
 
 namespace app {
@@ -23,6 +24,9 @@ struct PrintLine {
 // and without the amount line when the print-amount flag is not "J".
 std::vector<PrintLine> form_lines(const TransferScreen& screen);
 std::vector<PrintLine> form_lines(const TransferForm& transfer, const Originator& originator);
+
+// Whether a field printed `when` prints with the originator's print flags.
+bool prints(PrintPlace::When when, const Originator& originator);
 
 // The amount in 9 characters: leading zeros of the first five integer
 // digits as "*", then the last integer digit, "," and the two decimals.

@@ -84,6 +84,12 @@ struct SepaPayee {
   Text<11> bic;
 };
 
+// The alignment dialog's edit copy: a print target's offsets in tenths of
+// a millimetre, right and down positive.
+struct AlignmentEdit {
+  int x_tenths = 0, y_tenths = 0;
+};
+
 inline constexpr int kPayees = 50;
 // Entry k (1 to 50) is element k - 1.
 using BankConnectionTable = std::array<BankConnection, kPayees>;

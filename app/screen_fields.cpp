@@ -45,6 +45,9 @@ constexpr std::array kOriginator = {
     field<O, AsNumber, &O::copies>("F050"),
 };
 
+using A = AlignmentEdit;
+constexpr std::array kAlignment = {field<A, AsTenths, &A::x_tenths>("F010"), field<A, AsTenths, &A::y_tenths>("F020")};
+
 }  // namespace
 
 const TransferFields& transfer_fields() {
@@ -54,6 +57,11 @@ const TransferFields& transfer_fields() {
 
 const PayeeFields& payee_fields() {
   static constexpr PayeeFields table{"ueber2", kPayee};
+  return table;
+}
+
+const AlignmentFields& alignment_fields() {
+  static constexpr AlignmentFields table{"ausrichtung", kAlignment};
   return table;
 }
 

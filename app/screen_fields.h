@@ -30,6 +30,7 @@ struct TransferField : Field<TransferScreen> {
 using TransferFields = FieldTable<TransferScreen, TransferField>;
 using PayeeFields = FieldTable<BankConnection>;
 using OriginatorFields = FieldTable<Originator>;
+using AlignmentFields = FieldTable<AlignmentEdit>;
 
 const TransferFields& transfer_fields();
 // Fields of the transfer screen the program names.
@@ -39,5 +40,6 @@ inline constexpr int kOriginatorName = 1, kOriginatorAccount = 2, kPayeeName = 6
 
 const PayeeFields& payee_fields();
 const OriginatorFields& originator_fields();
+const AlignmentFields& alignment_fields();
 
 }  // namespace app

@@ -6,7 +6,7 @@ namespace app {
 namespace {
 
 constexpr std::string_view kForm = "form", kBankCodeFile = "bank_code_file", kGiroCode = "girocode",
-                           kOffset = "offset.";
+                           kOffset = "offset.", kPrintTarget = "print_target", kSepaSheet = "sepa_sheet";
 
 std::string_view trim(std::string_view s) {
   const std::size_t b = s.find_first_not_of(" \t");
@@ -106,6 +106,15 @@ Settings parse_settings(std::string_view bytes, bank::ReadReport* report) {
       if (on) s.girocode_on_receipt = *on;
       return on.has_value();
     }
+    if (key == kPrintTarget) {
+      s.print_target = std::string(value);
+      return true;
+    }
+    if (key == kSepaSheet) {
+      if (value != "a4" && value != "form") return false;
+      s.sepa_on_a4 = value == "a4";
+      return true;
+    }
     if (key.substr(0, kOffset.size()) == kOffset) {
       const bool axis = key.size() > kOffset.size() + 2 && key[key.size() - 2] == '.' &&
                         (key.back() == 'x' || key.back() == 'y');
@@ -144,8 +153,11 @@ std::string format_settings(const Settings& s) {
     if (offset_fits(o.y_mm)) put(key + ".y", format_tenths(tenths_of(o.y_mm)));
   }
   put(kGiroCode, s.girocode_on_receipt ? "yes" : "no");
+  if (!s.print_target.empty() && is_line_text(s.print_target)) put(kPrintTarget, trim(s.print_target));
+  put(kSepaSheet, s.sepa_on_a4 ? "a4" : "form");
   for (const auto& [key, value] : s.other) {
-    const bool known = key == kForm || key == kBankCodeFile || key == kGiroCode ||
+    const bool known = key == kForm || key == kBankCodeFile || key == kGiroCode || key == kPrintTarget ||
+                       key == kSepaSheet ||
                        std::string_view(key).substr(0, kOffset.size()) == kOffset;
     if (is_key(key) && !known && is_line_text(value)) put(key, trim(value));
   }

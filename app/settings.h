@@ -6,6 +6,8 @@
 //   offset.<target>.x=1.5               alignment of a print target, millimetres
 //   offset.<target>.y=-0.5              (right and down are positive)
 //   girocode=yes|no                     the GiroCode on the originator's receipt
+//   print_target=pdf:ueber.pdf          where F4 prints when LPT1 is not set
+//   sepa_sheet=a4|form                  the SEPA form on an A4 sheet or alone
 //
 // Lines starting with ';' or '#' are comments (a save does not keep them). A key this version does not
 // know is kept and written back; a line it cannot read is skipped and
@@ -44,9 +46,11 @@ inline constexpr double kMaxOffsetMm = 50.0;
 struct Settings {
   FormKind form = FormKind::original;
   std::string bank_code_file;  // code page 437, as the screen shows it; empty: none
-  // By print target name (letters, digits, '-', '_', '.': "lpt1", "pdf", a print queue's name).
+  // By print target name (letters, digits, '-', '_', '.': "lpt1", "pdf", "cups", "cups.QUEUE").
   std::map<std::string, PrintOffset> offsets;
   bool girocode_on_receipt = false;
+  std::string print_target;  // as the LPT1 setting takes it; empty: none
+  bool sepa_on_a4 = true;
   // Keys this version does not know, with their values, in file order.
   std::vector<std::pair<std::string, std::string>> other;
   bool operator==(const Settings&) const = default;

@@ -41,6 +41,7 @@ void Ueber::run() {
   }
   screens_.select(kTransferZone);
   current_ = transfer_field::kPayeeName;
+  read_print_settings();
   if (!may_save_) error_message(in_use_text(holder_));
   main_loop();
 }
@@ -110,6 +111,8 @@ void Ueber::transfer_pass() {
     call_calculator(kTransferZone);
   } else if (e.key == key::kF4) {
     print();
+  } else if (e.key == key::kF5) {
+    preview();
   } else if (e.key == key::kF10) {
     originator_dialog();
   } else if (e.key == key::kTab || e.key == key::kF2) {

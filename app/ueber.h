@@ -18,6 +18,8 @@
 #include "bank/bank_codes.h"
 #include "bank/iban_file.h"
 #include "formlib/library.h"
+#include "print/page.h"
+#include "print/target.h"
 
 namespace app {
 
@@ -26,7 +28,7 @@ using adapter::Zone;
 
 // The zones of the program's windows.
 inline constexpr Zone kTransferZone{1}, kPayeeListZone{2}, kPrinterErrorZone{3}, kPrintingZone{4},
-    kPayeeDialogZone{5}, kOriginatorZone{6};
+    kPayeeDialogZone{5}, kOriginatorZone{6}, kAlignmentZone{7};
 
 class Ueber {
  public:
@@ -98,6 +100,21 @@ class Ueber {
   // The printer test until the printer is ready (true) or the user gives up.
   bool printer_ready(pc::FileStatus opened);
   uint8_t printer_status();
+
+  // Pages for today's printers: PDF and CUPS, the preview, the alignment
+  // (ueber_pages.cpp, ueber_alignment.cpp).
+  void read_print_settings();
+  printout::Result<printout::PrintTarget> print_target() const;
+  printout::Page form_page() const;
+  // The page `copies` times to the target, moved by `offset`; `what` names
+  // it in the message ("1 Formular").
+  void print_pages(const printout::PrintTarget& target, const printout::Page& page, int copies,
+                   printout::Offset offset, const std::string& what);
+  void preview();
+  void alignment_dialog();
+  // The SEPA transfer as a GiroCode on the screen until Esc (F7).
+  void show_girocode(const struct SepaFormTexts& transfer, int64_t cents);
+  void sepa_girocode();
 
   // Shared by the screens.
   void open_window(Zone zone, std::string_view mask, std::string_view position);

@@ -25,9 +25,15 @@ void Ueber::originator_dialog() {
   put_all(fields, edit);
   screens_.reopen(kOriginatorZone, fields.mask);
 
-  // Alt+F1 and Alt+F2 switch the print flags from any field, which then goes on in the flag's box.
+  // Alt+F1 and Alt+F2 switch the print flags from any field, which then goes on in the flag's box; F3
+  // opens the alignment of the print.
   auto switch_flag = [&](const adapter::Ending& e, int& nn) {
     Text<1>* flag = nullptr;
+    if (e.key == key::kF3) {  // the print's alignment, over this dialog
+      alignment_dialog();
+      screens_.draw(kOriginatorZone);
+      return true;
+    }
     if (e.key == key::kAltF1) {
       nn = kPrintDateField;
       flag = &edit.print_date;

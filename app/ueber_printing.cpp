@@ -7,6 +7,7 @@
 #include "app/drucktes.h"
 #include "app/print_form.h"
 #include "app/sepa_print.h"
+#include "app/print_targets.h"
 #include "app/ueber.h"
 #include "platform/cp437.h"
 #include "platform/message_fit.h"
@@ -86,6 +87,13 @@ bool Ueber::printer_ready(pc::FileStatus opened) {
 }
 
 void Ueber::print() {
+  // pdf: and cups: take the page; every other target the line stream below.
+  const printout::Result<printout::PrintTarget> target = print_target();
+  if (!target) return screens_.error(line_text(target.error()));
+  if (printout::takes_pages(*target)) {
+    const int copies = form_count(transfer_.originator);
+    return print_pages(*target, form_page(), copies, offset_of(settings_, *target), forms_text(copies));
+  }
   pc::Printer& printer = m_.printer();
   if (!printer_ready(printer.open())) {
     screens_.draw(kTransferZone);

@@ -247,6 +247,10 @@ void Ueber::sepa_pass() {
     call_calculator(kTransferZone);
   } else if (e.key == key::kF4) {
     sepa_print();
+  } else if (e.key == key::kF5) {
+    preview();
+  } else if (e.key == key::kF7) {
+    sepa_girocode();
   } else if (e.key == key::kF10) {
     sepa_originator_dialog();
   } else if (e.key == key::kTab || e.key == key::kF2) {
@@ -403,6 +407,11 @@ void Ueber::sepa_originator_dialog() {
 
   auto own_key = [&](const adapter::Ending& e, int& nn) {
     if (fields.row(nn).kind == SepaKind::iban) screens_.show(fields.name(nn), fields.row(nn).value(edit).view());
+    if (e.key == key::kF3) {  // the print's alignment, over this dialog
+      alignment_dialog();
+      screens_.draw(kOriginatorZone);
+      return true;
+    }
     Text<1>* flag = nullptr;
     if (e.key == key::kAltF1) {
       nn = n::kPrintDate;

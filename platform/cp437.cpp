@@ -55,6 +55,7 @@ const std::unordered_map<char32_t, uint8_t>& reverse_map() {
 char32_t cp437_to_unicode(uint8_t code) { return kToUnicode[code]; }
 
 std::optional<uint8_t> unicode_to_cp437(char32_t ch) {
+  if (ch >= 0x20 && ch < 0x7F) return static_cast<uint8_t>(ch);  // printable ASCII is itself
   const auto& m = reverse_map();
   auto it = m.find(ch);
   if (it == m.end()) return std::nullopt;
@@ -88,6 +89,7 @@ std::string utf8_from_cp437(std::string_view cp437) {
 
 std::string cp437_from_utf8(std::string_view s) {
   std::string out;
+  out.reserve(s.size());
   std::size_t i = 0;
   while (i < s.size()) {
     unsigned char b = static_cast<unsigned char>(s[i]);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
+#include <memory>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -60,6 +62,14 @@ struct Focus {
   std::optional<CursorPos> cursor;
   bool overwrite = false;
   bool operator==(const Focus&) const = default;
+};
+
+// A picture a program puts over the text of rows 1 to 24 (a print
+// preview): pixels 0xAARRGGBB, row after row. Front ends that draw pixels
+// show it there; the others show the text under it.
+struct PixelPicture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
 };
 
 class Display {
@@ -138,6 +148,14 @@ class Display {
   uint8_t attr_at(int page, int row, int col) const;
 
   // Character generator.
+  // The picture over the text, or none; the serial changes with every set.
+  void set_picture(std::shared_ptr<const PixelPicture> picture) {
+    picture_ = std::move(picture);
+    ++picture_serial_;
+  }
+  const PixelPicture* picture() const { return picture_.get(); }
+  uint64_t picture_serial() const { return picture_serial_; }
+
   VideoAdapter adapter() const { return adapter_; }
   void set_adapter(VideoAdapter a) { adapter_ = a; }
   const Glyph& glyph(uint8_t code) const { return glyphs_[code]; }
@@ -159,6 +177,8 @@ class Display {
   bool blink_ = true;
   std::array<std::array<uint8_t, kPageBytes>, kPageCount> pages_{};
   VideoAdapter adapter_ = VideoAdapter::Vga;
+  std::shared_ptr<const PixelPicture> picture_;
+  uint64_t picture_serial_ = 0;
   std::array<Glyph, 256> glyphs_{};
   bool block0_selected_ = false;
   uint64_t glyph_generation_ = 0;

@@ -53,14 +53,12 @@ int extent_cells(const Scale& s, const TextItem& t) {
 }  // namespace
 
 CellGrid preview(const Page& page, int cols, int rows, const PreviewColours& colours) {
-  CellGrid grid(std::max(cols, 0), std::max(rows, 0));
-  if (cols < 20 || rows < 5) return grid;
+  if (cols < 20 || rows < 5) return CellGrid(std::max(cols, 0), std::max(rows, 0));
+  CellGrid grid(cols, rows, {' ', colours.paper});
   // The frame takes rows 0 to rows - 2 (the outline of the form), the last row is the legend.
   const int right = cols - 1, bottom = rows - 2;
   const Rect view = page.form_area();
   const Scale s{view, view.width / (right - 1), view.height / (bottom - 1)};
-  for (int r = 0; r <= bottom; ++r)
-    for (int c = 0; c <= right; ++c) grid.at(c, r) = {' ', colours.paper};
   draw_box(grid, 0, 0, right, bottom, colours.frame);
   auto inside = [&](int c, int r) { return c >= 1 && c < right && r >= 1 && r < bottom; };
   auto put = [&](int c, int r, uint8_t ch, uint8_t attr) {
@@ -71,7 +69,8 @@ CellGrid preview(const Page& page, int cols, int rows, const PreviewColours& col
   for (const TextItem& t : page.texts) {
     auto [c, r] = text_cell(s, t);
     const bool empty = t.text.find_first_not_of(' ') == std::string::npos;
-    for (int i = empty ? 0 : character_count(fitted_text(t)); i < extent_cells(s, t); ++i)
+    const int extent = extent_cells(s, t);
+    for (int i = empty ? 0 : character_count(fitted_text(t)); i < extent; ++i)
       put(c + i, r, empty ? kEmpty : kFree, colours.field);
   }
   for (const CodeItem& q : page.codes)
@@ -98,9 +97,17 @@ CellGrid preview(const Page& page, int cols, int rows, const PreviewColours& col
   }
   for (const Cross& x : page.crosses) put(s.col_of(x.at.x), s.row_of(x.at.y), kCross, colours.paper);
 
-  const std::string legend = "Maßstab: 1 Spalte = " + format_mm(s.column) + " mm, 1 Zeile = " + format_mm(s.row) +
-                             " mm   · frei   ░ leer   » abgeschnitten";
-  grid.put(0, rows - 1, pc::cp437_from_utf8(legend), colours.legend);
+  // The same form on the same screen has the same legend: made once.
+  thread_local double legend_column = 0, legend_row = 0;
+  thread_local std::string legend;
+  if (legend.empty() || legend_column != s.column || legend_row != s.row) {
+    legend_column = s.column;
+    legend_row = s.row;
+    legend = pc::cp437_from_utf8("Maßstab: 1 Spalte = " + format_mm(s.column) + " mm, 1 Zeile = " + format_mm(s.row) +
+                                 " mm   · frei   ░ leer   » abgeschnitten");
+  }
+  for (int c = 0; c < cols; ++c) grid.at(c, rows - 1) = {' ', colours.legend};
+  grid.put(0, rows - 1, legend, colours.legend);
   return grid;
 }
 

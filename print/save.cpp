@@ -15,7 +15,7 @@ Outcome save_file(const std::filesystem::path& dir, const std::filesystem::path&
   const std::filesystem::path folder = path.parent_path();
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec))
-    return Failure{start + "der Ordner „" + folder.string() + "“ ist nicht vorhanden."};
+    return Failure{start + "der Ordner ist nicht vorhanden."};  // the name given says which
   pc::TextFile out(folder);
   pc::FileStatus st = out.open_output(path.filename().string());
   if (st.ok()) st = out.write_bytes(bytes);

@@ -6,6 +6,8 @@
 #include "app/sepa_fields.h"
 #include "app/sepa_print.h"
 #include "bank/iban_file.h"
+#include "app/form_pages.h"
+#include "tests/app/pdf_check.h"
 #include "tests/app/rig.h"
 #include "tests/support/bank_code_records.h"
 
@@ -216,6 +218,58 @@ TEST(SepaForm, WithoutDateAndAmountTheOtherLinesKeepTheirPlaces) {
   ASSERT_NE(at, std::string::npos);
   EXPECT_EQ(std::count(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(at), '\n'), 12);
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 25);
+}
+
+// To a PDF on A4: the form's boxes where its table puts them, and the
+// GiroCode on the receipt above it read back by a QR reader.
+TEST(SepaForm, PrintsItsPageWithTheGiroCodeOnTheReceipt) {
+  Program p({"LPT1=pdf:sepa.pdf"});
+  sepa_settings(p);
+  p.write("UEBER.INI", "form=sepa\r\nbank_code_file=blz.txt\r\ngirocode=yes\r\nsepa_sheet=a4\r\n");
+  write_originator(p);
+  p.start();
+  type_sepa_transfer(p);
+  p.fkey(4);
+  EXPECT_EQ(p.run(), std::nullopt);
+  EXPECT_EQ(p.printed(), "");
+  const SepaFormTexts t{"Hans Meier", "DE10100900440532013018", "BEVODEBBXXX", "1234,56", "Rechnung 4711", "Kunde 42",
+                        "Erika Mustermann, Berlin", "DE89370400440532013000", "24.12.2026"};
+  expect_page_in_pdf(sepa_page(t, SepaSheet::a4), {}, p.path("sepa.pdf"));
+  ASSERT_TRUE(printout::testing::have("pdftoppm") && printout::testing::have("zbarimg"));
+  const std::string pdf = p.path("sepa.pdf").string(), png = p.path("seite").string();
+  ASSERT_EQ(printout::testing::run("pdftoppm -r 200 -png -singlefile '" + pdf + "' '" + png + "'").exit_code, 0);
+  EXPECT_EQ(printout::testing::run("zbarimg --raw -q -Sbinary '" + png + ".png' 2>/dev/null").output,
+            "BCD\n002\n1\nSCT\nBEVODEBBXXX\nHans Meier\nDE10100900440532013018\nEUR1234.56\n\n\nRechnung 4711 Kunde 42");
+}
+
+// F5 shows the SEPA form as it will print, F7 its GiroCode; Esc returns from either.
+TEST(SepaForm, F5PreviewsAndF7ShowsTheGiroCode) {
+  for (const int fkey : {5, 7}) {
+    SCOPED_TRACE(fkey);
+    Program p;
+    sepa_settings(p);
+    write_originator(p);
+    p.start();
+    type_sepa_transfer(p);
+    p.fkey(fkey);
+    EXPECT_EQ(p.run(), std::nullopt);
+    const std::string shown = p.h.screen_text();
+    if (fkey == 5) {
+      EXPECT_NE(shown.find("Hans Meier···"), std::string::npos) << shown;
+      EXPECT_NE(shown.find("Maßstab"), std::string::npos) << shown;
+    } else {
+      EXPECT_NE(shown.find("▀"), std::string::npos) << shown;
+      EXPECT_NE(p.message_line().find("GiroCode   ESC : Zurück"), std::string::npos) << shown;
+    }
+  }
+  Program p;
+  sepa_settings(p);
+  p.start();
+  p.type("Hans Meier");
+  p.fkey(7);  // no IBAN yet: no code, the reason instead
+  EXPECT_EQ(p.run(), std::nullopt);
+  EXPECT_TRUE(on_sepa_screen(p));
+  EXPECT_NE(p.message_line().find("IBAN"), std::string::npos) << p.message_line();
 }
 
 TEST(SepaForm, AComputedIbanIsMarkedAskedForAtF4AndConfirmedInTheDialog) {

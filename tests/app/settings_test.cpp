@@ -12,6 +12,8 @@ Settings sample() {
   s.offsets["lpt1"] = {1.5, -0.5};
   s.offsets["Buero-Laser"] = {0, 12.3};
   s.girocode_on_receipt = true;
+  s.print_target = "cups:Buero-Laser";
+  s.sepa_on_a4 = false;
   return s;
 }
 
@@ -25,7 +27,9 @@ TEST(Settings, AreWrittenAsKeyValueLinesAndReadBack) {
             "offset.Buero-Laser.y=12.3\r\n"
             "offset.lpt1.x=1.5\r\n"
             "offset.lpt1.y=-0.5\r\n"
-            "girocode=yes\r\n");
+            "girocode=yes\r\n"
+            "print_target=cups:Buero-Laser\r\n"
+            "sepa_sheet=form\r\n");
   bank::ReadReport report;
   EXPECT_EQ(parse_settings(file, &report), sample());
   EXPECT_TRUE(report.complete());

@@ -34,7 +34,7 @@ TEST(TransferScreen, FieldNavigationWrapsAroundAndOtherKeysDoNothing) {
       {"keys_without_action",
        [](Program& p) {
          p.key(0, 0x0F, pc::shift::kLeftShift);  // Shift+Tab
-         for (int f : {3, 5, 7, 9, 11, 12}) p.fkey(f);
+         for (int f : {7, 9, 11, 12}) p.fkey(f);  // F3 switches the form, F5 shows the preview
          p.alt('Q');
        },
        6},

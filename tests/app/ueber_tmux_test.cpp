@@ -321,3 +321,30 @@ TEST(UeberInTmux, TheSepaFormRefusesAWrongIbanAndPrintsTheCorrectedOne) {
 }
 
 }  // namespace
+// F5's preview in a terminal of 25 rows and of the usual 24: the form's
+// outline, the typed name at its place with the field's free cells after
+// it, the scale, and the keys; Esc gives the transfer screen back.
+TEST(UeberInTmux, ThePreviewAtEightyByTwentyFiveAndTwentyFour) {
+  if (!tmux_test::have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  for (int rows : {25, 24}) {
+    SCOPED_TRACE(rows);
+    UeberPane t("preview" + std::to_string(rows), 80, rows);
+    ASSERT_TRUE(t.wait_for("Weiter mit TAB")) << t.pane();
+    t.keys("Tab");
+    ASSERT_TRUE(t.wait_for("Empfänger")) << t.pane();
+    t.keys("-l 'Hans Meier'");
+    t.keys("F5");
+    ASSERT_TRUE(t.wait_for("Maßstab: 1 Spalte = 2,6 mm")) << t.pane();
+    const std::string shown = t.pane();
+    EXPECT_NE(shown.find("│Hans Meier····"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("░░░░░░"), std::string::npos) << "the empty fields\n" << shown;
+    EXPECT_NE(shown.find("ESC : Zurück   F4 : Drucken"), std::string::npos) << shown;
+    // The outline's top in the view at 25 rows; at 24 the view keeps the
+    // scale and the keys and marks the row given up above.
+    if (rows == 25) EXPECT_EQ(t.line(1).substr(0, 9), "┌──") << shown;
+    else EXPECT_NE(t.line(1).find("▲"), std::string::npos) << shown;
+    t.keys("Escape");
+    ASSERT_TRUE(t.poll_until([&] { return t.pane().find("Maßstab") == std::string::npos; })) << t.pane();
+    EXPECT_NE(t.pane().find("Hans Meier"), std::string::npos) << t.pane();
+  }
+}

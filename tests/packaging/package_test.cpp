@@ -63,7 +63,7 @@ std::vector<std::string> readme_commands() {
 bool answers_at_once(const std::string& command) {
   for (const char* c : {"ueber -h", "ueber --help", "ueber -V", "ueber --version", "man ueber"})
     if (command == c) return true;
-  return false;
+  return command.rfind("ueber --print", 0) == 0;  // prints without a screen
 }
 
 class Package : public ::testing::Test {

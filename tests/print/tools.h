@@ -54,8 +54,9 @@ inline Reading read_words(const std::filesystem::path& pdf) {
   Reading r;
   const std::string html = run("pdftotext -bbox '" + pdf.string() + "' - 2>/dev/null").output;
   static const std::regex page(R"re(<page width="([0-9.]+)" height="([0-9.]+)">)re");
+  // A glyph's box may begin left of or above the sheet: negative numbers too.
   static const std::regex word(
-      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+      R"re(<word xMin="(-?[0-9.]+)" yMin="(-?[0-9.]+)" xMax="(-?[0-9.]+)" yMax="(-?[0-9.]+)">([^<]*)</word>)re");
   std::size_t at = 0;
   for (std::sregex_iterator it(html.begin(), html.end(), page), end; it != end; ++it) {
     r.pages.push_back({std::stod((*it)[1]) * kMmPerPoint, std::stod((*it)[2]) * kMmPerPoint});

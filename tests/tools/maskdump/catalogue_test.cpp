@@ -298,7 +298,7 @@ TEST(BuiltInMasks, TitleContinuesWithTab) {
 TEST(BuiltInMasks, CataloguesListTheirNames) {
   EXPECT_EQ(app::mask_catalogue().names(),
             (std::vector<std::string_view>{"anfang", "ueber", "ueber1", "ueber2", "ueber3", "druck-fehl",
-                                           "druckmaske", "sepa", "sepa1", "sepa2", "sepa3"}));
+                                           "druckmaske", "sepa", "sepa1", "sepa2", "sepa3", "ausrichtung"}));
   EXPECT_EQ(calc::mask_catalogue().names(), (std::vector<std::string_view>{"fdrech", "fdchelp"}));
   EXPECT_TRUE(app::mask_catalogue().find("druck-fehl  "));
   EXPECT_FALSE(app::mask_catalogue().find("druck"));

@@ -1,5 +1,6 @@
 #include "platform/picture/vga_picture.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace pc {
@@ -80,14 +81,34 @@ bool VgaPicture::update(const Display& display, bool blink_on) {
   const Cursor cursor = cursor_of(display);
   const bool everything = !drawn_ || display.glyph_generation() != generation_ || display.blink() != blink_mode_ ||
                           (blink_on != blink_on_ && display.blink());
-  if (!everything && cursor == cursor_ && std::memcmp(page.data(), shown_.data(), shown_.size()) == 0) return false;
+  const bool picture_changed = display.picture_serial() != picture_serial_;
+  if (!everything && !picture_changed && cursor == cursor_ &&
+      std::memcmp(page.data(), shown_.data(), shown_.size()) == 0)
+    return false;
   for (int cell = 0; cell < kCells; ++cell) {
     const uint8_t ch = page[cell * 2], attr = page[cell * 2 + 1];
     const bool changed = everything || ch != shown_[cell * 2] || attr != shown_[cell * 2 + 1] ||
                          ((cursor.shown && cursor.cell == cell) != (cursor_.shown && cursor_.cell == cell)) ||
                          (cursor.cell == cell && !(cursor == cursor_));
-    if (changed) draw_cell(display, cell, ch, attr, blink_on, cursor);
+    if (changed || (picture_changed && cell < (kRows - 1) * kCols)) draw_cell(display, cell, ch, attr, blink_on, cursor);
   }
+  // A program's picture over rows 1 to 24, scaled to fit and centred on grey.
+  if (const PixelPicture* over = display.picture(); over && over->width > 0 && over->height > 0) {
+    constexpr int kArea = (kRows - 1) * kCellHeight;
+    const double scale = std::min(static_cast<double>(kWidth) / over->width, static_cast<double>(kArea) / over->height);
+    const int w = std::max(1, static_cast<int>(over->width * scale)), h = std::max(1, static_cast<int>(over->height * scale));
+    const int left = (kWidth - w) / 2, top = (kArea - h) / 2;
+    std::fill(pixels_.begin(), pixels_.begin() + kArea * kWidth, kPalette[8]);
+    for (int y = 0; y < h; ++y) {
+      const int sy = std::min(over->height - 1, static_cast<int>(y / scale));
+      for (int x = 0; x < w; ++x) {
+        const int sx = std::min(over->width - 1, static_cast<int>(x / scale));
+        pixels_[static_cast<std::size_t>((top + y) * kWidth + left + x)] =
+            over->pixels[static_cast<std::size_t>(sy * over->width + sx)];
+      }
+    }
+  }
+  picture_serial_ = display.picture_serial();
   std::memcpy(shown_.data(), page.data(), shown_.size());
   generation_ = display.glyph_generation();
   cursor_ = cursor;

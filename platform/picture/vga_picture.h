@@ -1,6 +1,7 @@
 // The displayed page as a VGA shows it in text mode: 720 x 400 pixels, cells
 // of 9 x 16 with the glyphs of the character generator, the sixteen colours,
-// blinking and the hardware cursor. The window front end and screenshots
+// blinking and the hardware cursor; a program's picture (a print preview)
+// over rows 1 to 24. The window front end and screenshots
 // draw the same picture.
 #pragma once
 
@@ -51,6 +52,7 @@ class VgaPicture {
   // What the pixels show: the cells, the shapes' generation, cursor, blink.
   std::array<uint8_t, kScreenBytes> shown_{};
   uint64_t generation_ = ~uint64_t{0};
+  uint64_t picture_serial_ = 0;  // of the display's picture drawn over the text
   Cursor cursor_{};
   bool blink_on_ = true, blink_mode_ = true;
   bool drawn_ = false;

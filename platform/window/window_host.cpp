@@ -91,8 +91,6 @@ struct WindowHost::Impl {
   pc::SystemClock clock;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  std::vector<uint32_t> composed;  // the text's picture with a program's picture over it
-  uint64_t overlay_serial = 0;
   SDL_Texture* texture = nullptr;
   pc::VgaPicture picture;
   // What the window showed while the program last waited for input: what
@@ -160,36 +158,11 @@ struct WindowHost::Impl {
     return picture_rect(w, h);
   }
 
-  // A program's picture over rows 1 to 24, scaled to fit and centred.
-  static void put_over_text(const pc::PixelPicture& over, std::vector<uint32_t>& to) {
-    constexpr int kAreaHeight = (pc::kRows - 1) * pc::VgaPicture::kCellHeight;
-    if (over.width <= 0 || over.height <= 0) return;
-    const double scale = std::min(static_cast<double>(kW) / over.width, static_cast<double>(kAreaHeight) / over.height);
-    const int w = std::max(1, static_cast<int>(over.width * scale)), h = std::max(1, static_cast<int>(over.height * scale));
-    const int left = (kW - w) / 2, top = (kAreaHeight - h) / 2;
-    for (int y = 0; y < kAreaHeight; ++y)
-      for (int x = 0; x < kW; ++x) to[static_cast<std::size_t>(y * kW + x)] = 0xFF555555;
-    for (int y = 0; y < h; ++y) {
-      const int sy = std::min(over.height - 1, static_cast<int>(y / scale));
-      for (int x = 0; x < w; ++x) {
-        const int sx = std::min(over.width - 1, static_cast<int>(x / scale));
-        to[static_cast<std::size_t>((top + y) * kW + left + x)] = over.pixels[static_cast<std::size_t>(sy * over.width + sx)];
-      }
-    }
-  }
-
   // Answers whether the picture changed.
   bool draw(const pc::Display& display) {
-    const bool changed = picture.update(display, blink_on) || display.picture_serial() != overlay_serial;
+    const bool changed = picture.update(display, blink_on);
     if (!changed && !dirty) return false;
-    overlay_serial = display.picture_serial();
-    const uint32_t* pixels = picture.pixels().data();
-    if (const pc::PixelPicture* over = display.picture()) {
-      composed = picture.pixels();
-      put_over_text(*over, composed);
-      pixels = composed.data();
-    }
-    sdl().SDL_UpdateTexture(texture, nullptr, pixels, kW * 4);
+    sdl().SDL_UpdateTexture(texture, nullptr, picture.pixels().data(), kW * 4);
     sdl().SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     sdl().SDL_RenderClear(renderer);
     const SDL_Rect r = rect();

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -96,6 +97,29 @@ TEST_F(Picture, AnUpdateDrawsWhatChangedAsAFullRenderWould) {
   VgaPicture full;
   full.render(d);
   EXPECT_EQ(p.pixels(), full.pixels());
+}
+
+// A program's picture covers rows 1 to 24, scaled to their width and
+// centred; row 25 stays text, and without the picture the text is back.
+TEST_F(Picture, AProgramsPictureLiesOverTheTextAboveTheLastRow) {
+  for (int i = 0; i < kCells; ++i) put(d, i / kCols, i % kCols, 'A', 0x1F);
+  p.render(d);
+  VgaPicture text;
+  text.render(d);
+  // Two columns, the left red and the right green, half as tall as wide: 720 x 360 on the screen.
+  d.set_picture(std::make_shared<const PixelPicture>(PixelPicture{2, 1, {0xFFFF0000, 0xFF00FF00}}));
+  EXPECT_TRUE(p.update(d));
+  const int top = (384 - 360) / 2;
+  EXPECT_EQ(px(p, 100, 0), VgaPicture::kPalette[8]) << "grey above";
+  EXPECT_EQ(px(p, 100, top), 0xFFFF0000u);
+  EXPECT_EQ(px(p, 359, top + 359), 0xFFFF0000u);
+  EXPECT_EQ(px(p, 360, top + 200), 0xFF00FF00u);
+  EXPECT_EQ(px(p, 719, 383), VgaPicture::kPalette[8]) << "grey below";
+  for (int x = 0; x < W; ++x) ASSERT_EQ(px(p, x, 390), px(text, x, 390)) << "row 25 is text";
+  EXPECT_FALSE(p.update(d));
+  d.set_picture(nullptr);
+  EXPECT_TRUE(p.update(d));
+  EXPECT_EQ(p.pixels(), text.pixels());
 }
 
 TEST_F(Picture, ScreenshotsAreWrittenAsPngAndFailuresSayWhy) {

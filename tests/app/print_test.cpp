@@ -189,7 +189,7 @@ TEST(Printing, AfterAPrintTheMessageLineSaysHowManyFormsWentWhere) {
   } cases[] = {
       {"01", "", "1 Formular an LPT1 gedruckt."},
       {"03", "", "3 Formulare an LPT1 gedruckt."},
-      {"02", "|cat > queue", "2 Formulare an |cat > queue gedruckt."},
+      {"02", "|cat > /dev/null", "2 Formulare an |cat > /dev/null gedruckt."},
       {"01", "druck.txt", "1 Formular an druck.txt gedruckt."},
   };
   for (const Case& c : cases) {

@@ -14,9 +14,10 @@ FileResult result_of(const pc::TextFile& file, pc::FileStatus status) { return {
 
 // Writes `lines` as the whole content of `name`.
 template <class Each>
-FileResult write_file(const std::filesystem::path& dir, std::string_view name, Each each_line) {
+FileResult write_file(const std::filesystem::path& dir, std::string_view name, pc::OutputOptions options,
+                      Each each_line) {
   pc::TextFile file(dir);
-  pc::FileStatus st = file.open_output(name);
+  pc::FileStatus st = file.open_output(name, options);
   if (st.failed()) return result_of(file, st);
   each_line([&](const std::string& line) {
     if (!st.failed()) st = file.write_line(line);
@@ -24,6 +25,9 @@ FileResult write_file(const std::filesystem::path& dir, std::string_view name, E
   if (st.failed()) return result_of(file, st);  // the file is dropped, the old one stays
   return result_of(file, file.close());
 }
+
+// A file made with defaults loses nothing in a crash: it is made again.
+constexpr pc::OutputOptions kDefaults{.durable = false};
 
 [[noreturn]] void fail(pc::Machine& m, pc::FileOperation op, std::string_view name, const FileResult& r) {
   m.fail_file(op, name, r.status, r.error);
@@ -81,8 +85,8 @@ FileResult read_payees(pc::TextFile& file, BankConnectionTable& table) {
   }
 }
 
-FileResult write_payees(const std::filesystem::path& dir, const BankConnectionTable& table) {
-  return write_file(dir, kPayeeFile, [&](auto put) {
+FileResult write_payees(const std::filesystem::path& dir, const BankConnectionTable& table, pc::OutputOptions options) {
+  return write_file(dir, kPayeeFile, options, [&](auto put) {
     for (int k = 1; k <= kPayees; ++k) {
       BankConnection e = table[static_cast<std::size_t>(k - 1)];
       e.number = Digits<2>(k);
@@ -107,8 +111,8 @@ FileResult read_originator(pc::TextFile& file, Originator& memory) {
   return {};
 }
 
-FileResult write_originator(const std::filesystem::path& dir, const Originator& record) {
-  return write_file(dir, kOriginatorFile, [&](auto put) { put(originator_line(record)); });
+FileResult write_originator(const std::filesystem::path& dir, const Originator& record, pc::OutputOptions options) {
+  return write_file(dir, kOriginatorFile, options, [&](auto put) { put(originator_line(record)); });
 }
 
 std::string save_failure_text(std::string_view file, const FileResult& r) {
@@ -127,7 +131,7 @@ void prepare_payees(pc::Machine& m, BankConnectionTable& table, bool may_create)
   BankConnectionTable fresh;
   for (BankConnection& e : fresh) e.designation.set("  MUSTER  ");
   prepare(
-      m, kPayeeFile, may_create, [&] { return write_payees(m.directory(), fresh); },
+      m, kPayeeFile, may_create, [&] { return write_payees(m.directory(), fresh, kDefaults); },
       [&](pc::TextFile& file) {
         table = BankConnectionTable{};
         return read_payees(file, table);
@@ -142,7 +146,7 @@ void prepare_originator(pc::Machine& m, Originator& memory, bool may_create) {
   fresh.print_amount.set(" ");
   fresh.copies = Digits<2>(0);
   prepare(
-      m, kOriginatorFile, may_create, [&] { return write_originator(m.directory(), fresh); },
+      m, kOriginatorFile, may_create, [&] { return write_originator(m.directory(), fresh, kDefaults); },
       [&](pc::TextFile& file) { return read_originator(file, memory); },
       [&] {
         memory.name = fresh.name;

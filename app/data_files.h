@@ -39,13 +39,14 @@ struct FileResult {
 // reading stops after the record numbered 50 or at the end of the file.
 FileResult read_payees(pc::TextFile& file, BankConnectionTable& table);
 // Writes entries 1 to 50, each numbered with its position.
-FileResult write_payees(const std::filesystem::path& dir, const BankConnectionTable& table);
+FileResult write_payees(const std::filesystem::path& dir, const BankConnectionTable& table,
+                        pc::OutputOptions options = {});
 
 // Takes the first record of a file open for input over into `memory`:
 // name and account always, a flag unless it is blank, the copies unless
 // they are "00" or not two digits.
 FileResult read_originator(pc::TextFile& file, Originator& memory);
-FileResult write_originator(const std::filesystem::path& dir, const Originator& record);
+FileResult write_originator(const std::filesystem::path& dir, const Originator& record, pc::OutputOptions options = {});
 
 // What the message line tells when a save failed (UTF-8): the file and the reason.
 std::string save_failure_text(std::string_view file, const FileResult& result);

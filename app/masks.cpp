@@ -293,13 +293,13 @@ std::vector<uint8_t> ausrichtung() {
 
 fd::MaskCatalogue build() {
   fd::MaskCatalogue c;
-  c.add("anfang", anfang());
-  c.add("ueber", ueber());
-  c.add("ueber1", ueber1());
-  c.add("ueber2", ueber2());
-  c.add("ueber3", ueber3());
-  c.add("druck-fehl", druck_fehl());
-  c.add("druckmaske", druckmaske());
+  c.add("anfang", anfang);
+  c.add("ueber", ueber);
+  c.add("ueber1", ueber1);
+  c.add("ueber2", ueber2);
+  c.add("ueber3", ueber3);
+  c.add("druck-fehl", druck_fehl);
+  c.add("druckmaske", druckmaske);
   add_sepa_masks(c);
   c.add("ausrichtung", ausrichtung());
   return c;

@@ -161,10 +161,10 @@ std::vector<uint8_t> sepa3() {
 }  // namespace
 
 void add_sepa_masks(fd::MaskCatalogue& catalogue) {
-  catalogue.add("sepa", sepa());
-  catalogue.add("sepa1", sepa1());
-  catalogue.add("sepa2", sepa2());
-  catalogue.add("sepa3", sepa3());
+  catalogue.add("sepa", sepa);
+  catalogue.add("sepa1", sepa1);
+  catalogue.add("sepa2", sepa2);
+  catalogue.add("sepa3", sepa3);
 }
 
 }  // namespace app

@@ -240,12 +240,20 @@ void MaskCatalogue::add(std::string_view name, std::vector<uint8_t> image) {
   entries_.push_back({std::move(padded), std::string(name), std::move(image)});
 }
 
+void MaskCatalogue::add(std::string_view name, std::vector<uint8_t> (*make)()) {
+  add(name, std::vector<uint8_t>{});
+  entries_.back().make = make;
+}
+
 std::optional<std::span<const uint8_t>> MaskCatalogue::find(std::string_view name) const {
   if (name.size() > kNameLength) return std::nullopt;
   std::string padded(name);
   padded.resize(kNameLength, ' ');
   for (const Entry& e : entries_)
-    if (e.padded_name == padded) return std::span<const uint8_t>(e.image);
+    if (e.padded_name == padded) {
+      if (e.make && e.image.empty()) e.image = e.make();
+      return std::span<const uint8_t>(e.image);
+    }
   return std::nullopt;
 }
 

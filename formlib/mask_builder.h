@@ -95,6 +95,9 @@ class MaskCatalogue {
   static constexpr std::size_t kNameLength = 12;
 
   void add(std::string_view name, std::vector<uint8_t> image);
+  // A mask made when it is first looked up: a program starts without
+  // building the masks it does not show yet.
+  void add(std::string_view name, std::vector<uint8_t> (*make)());
   std::optional<std::span<const uint8_t>> find(std::string_view name) const;
   // The names as given to add(), in that order, without padding; the views
   // stay valid until the next add().
@@ -104,7 +107,8 @@ class MaskCatalogue {
   struct Entry {
     std::string padded_name;
     std::string name;
-    std::vector<uint8_t> image;
+    mutable std::vector<uint8_t> image;
+    std::vector<uint8_t> (*make)() = nullptr;  // until the first look-up
   };
   std::vector<Entry> entries_;
 };

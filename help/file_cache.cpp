@@ -1,9 +1,10 @@
 #include "help/file_cache.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
 #include <system_error>
 
 #include "platform/error_text.h"
@@ -57,6 +58,30 @@ struct FileCache::Entry {
   PageLibrary pages;
 };
 
+namespace {
+
+// Fills `bytes` from the start of the file; 0, or why not. Plain reads, not
+// a file stream: a stream brings the whole locale machinery into the program.
+int read_whole(const std::string& path, std::vector<uint8_t>& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  std::size_t done = 0;
+  int err = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      err = n < 0 ? errno : EIO;  // shorter than it said it was
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  return err;
+}
+
+}  // namespace
+
 FileCache::FileCache(std::vector<std::string> dirs)
     : dirs_(std::move(dirs)), library_(std::make_unique<Entry>()), index_(std::make_unique<Entry>()) {}
 FileCache::~FileCache() = default;
@@ -83,10 +108,8 @@ bool FileCache::read(Entry& e, const std::filesystem::path& current_dir, std::st
     return false;
   }
   std::vector<uint8_t> bytes(ec ? 0 : static_cast<std::size_t>(size));
-  std::ifstream in(path, std::ios::binary);
-  errno = 0;
-  if (ec || !in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-    const int err = ec ? ec.value() : errno ? errno : EIO;
+  const int err = ec ? ec.value() : read_whole(path, bytes);
+  if (err != 0) {
     problem = shown + " nicht lesbar (" + pc::error_text(err) + ")";
     return false;
   }

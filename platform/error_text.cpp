@@ -1,9 +1,33 @@
 #include "platform/error_text.h"
 
+#include <langinfo.h>
+
 #include <cerrno>
+#include <clocale>
 #include <cstring>
 
 namespace pc {
+
+namespace {
+
+// The system's own text, in the user's language. The locale is set up when
+// such a text is first needed, not at every start, where it costs more than
+// drawing the first screen and nothing else reads it.
+const char* system_text(int err) {
+  static const bool once = [] {
+    std::setlocale(LC_ALL, "");
+    const char* cs = nl_langinfo(CODESET);
+    if (!cs || std::strcmp(cs, "UTF-8") != 0) {
+      // The texts are shown and saved as UTF-8.
+      if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "en_US.UTF-8");
+    }
+    return true;
+  }();
+  (void)once;
+  return std::strerror(err);
+}
+
+}  // namespace
 
 std::string error_text(int err) {
   switch (err) {
@@ -27,7 +51,7 @@ std::string error_text(int err) {
     case kNotARegularFile: return "keine gewöhnliche Datei";
     case EMFILE:
     case ENFILE: return "zu viele offene Dateien";
-    default: return std::strerror(err);
+    default: return system_text(err);
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <memory>
 
 #include "platform/error_text.h"
 
@@ -173,6 +174,7 @@ struct TextFile::Impl {
 
   // Input.
   std::string buffer;
+  std::unique_ptr<char[]> chunk;  // input: what one read brings
   std::size_t pos = 0;
   bool at_end = false;
   bool read_error = false;
@@ -183,6 +185,7 @@ struct TextFile::Impl {
   // or FIFO, written as the bytes come.
   enum class Way { Replace, Rewrite, Stream };
   Way way = Way::Replace;
+  bool durable = true;
   std::filesystem::path target;
   std::filesystem::path temp;
   bool unnamed = false;
@@ -226,12 +229,13 @@ struct TextFile::Impl {
       buffer.erase(0, pos);
       pos = 0;
     }
-    std::size_t old = buffer.size();
-    buffer.resize(old + kReadChunk);
+    // Read into a chunk left uninitialised: growing the buffer by a chunk
+    // would first clear all of it, for files that are mostly a few lines.
+    if (!chunk) chunk.reset(new char[kReadChunk]);
     ssize_t n;
-    do n = ::read(fd, buffer.data() + old, kReadChunk);
+    do n = ::read(fd, chunk.get(), kReadChunk);
     while (n < 0 && errno == EINTR);
-    buffer.resize(old + static_cast<std::size_t>(n > 0 ? n : 0));
+    if (n > 0) buffer.append(chunk.get(), static_cast<std::size_t>(n));
     if (n < 0) {
       read_error = true;
       note(errno);
@@ -302,7 +306,7 @@ struct TextFile::Impl {
       const bool ok = flush();
       return close_fd() && ok ? file_status::kOk : file_status::kWriteFailed;
     }
-    bool ok = flush() && sync();
+    bool ok = flush() && (!durable || sync());
     if (ok && unnamed) ok = link_unnamed();
     ok = close_fd() && ok;
     if (!ok) return file_status::kWriteFailed;
@@ -318,6 +322,7 @@ struct TextFile::Impl {
       return file_status::kWriteFailed;
     }
     temp.clear();
+    if (!durable) return file_status::kOk;
     // The rename is only durable once the directory is on disk too.
     int dir = open_directory_of(target);
     if (dir < 0) {
@@ -464,6 +469,7 @@ FileStatus TextFile::open_output(std::string_view name, OutputOptions options) {
   impl_->output = true;
   impl_->way = way;
   impl_->unnamed = unnamed;
+  impl_->durable = options.durable;
   impl_->old_size = has_old ? old.st_size : 0;
   impl_->target = std::move(target);
   if (!unnamed) impl_->temp = std::move(temp);

@@ -44,6 +44,10 @@ struct OutputOptions {
   // A target that is a device or a FIFO (a picture for /dev/null) is written
   // as it is; without this it is refused. Neither is ever renamed over.
   bool devices_in_place = false;
+  // false: the file holds only what is made again when it is missing (the
+  // defaults of a first start), so it is not flushed to disk; a crash can
+  // lose it but never leaves half of it. The replacement stays atomic.
+  bool durable = true;
 };
 
 class TextFile {

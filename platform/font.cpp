@@ -8,6 +8,7 @@
 
 #include "platform/cp437.h"
 #include "platform/drawn_glyphs.h"
+#include "platform/shared_library.h"
 
 namespace pc {
 
@@ -161,24 +162,51 @@ std::optional<std::array<Glyph, 256>> glyphs_from_psf(std::span<const uint8_t> f
   return out;
 }
 
+namespace {
+
+// zlib is opened for the first font, not at every start: a program run in
+// the terminal loads no font.
+struct Zlib {
+  decltype(&::gzopen) open = nullptr;
+  decltype(&::gzread) read = nullptr;
+  decltype(&::gzerror) error = nullptr;
+  decltype(&::gzclose) close = nullptr;
+};
+
+const Zlib* zlib() {
+  static const std::optional<Zlib> z = []() -> std::optional<Zlib> {
+    static SharedLibrary lib("libz.so.1");
+    Zlib z;
+    if (!lib.get(z.open, "gzopen") || !lib.get(z.read, "gzread") || !lib.get(z.error, "gzerror") ||
+        !lib.get(z.close, "gzclose"))
+      return std::nullopt;
+    return z;
+  }();
+  return z ? &*z : nullptr;
+}
+
+}  // namespace
+
 std::optional<std::vector<uint8_t>> read_font_file(const std::filesystem::path& path) {
+  const Zlib* z = zlib();
+  if (!z) return std::nullopt;
   // gzread passes data that are not gzip through unchanged.
-  gzFile gz = gzopen(path.c_str(), "rb");
+  gzFile gz = z->open(path.c_str(), "rb");
   if (!gz) return std::nullopt;
   std::vector<uint8_t> out;
   uint8_t chunk[16384];
   bool ok = true;
   for (;;) {
-    int n = gzread(gz, chunk, sizeof chunk);
+    int n = z->read(gz, chunk, sizeof chunk);
     if (n < 0) { ok = false; break; }
     if (n == 0) break;
     out.insert(out.end(), chunk, chunk + n);
     if (out.size() > kMaxFontBytes) { ok = false; break; }
   }
   int err = Z_OK;
-  gzerror(gz, &err);
+  z->error(gz, &err);
   if (err != Z_OK && err != Z_STREAM_END) ok = false;  // truncated or corrupt
-  gzclose(gz);
+  z->close(gz);
   if (!ok) return std::nullopt;
   return out;
 }

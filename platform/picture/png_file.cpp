@@ -2,32 +2,67 @@
 
 #include <png.h>
 
+#include <csetjmp>
+
 #include <string>
 #include <vector>
 
 #include "platform/error_text.h"
 #include "platform/files.h"
+#include "platform/shared_library.h"
 
 namespace pc {
 
 namespace {
 
+#define UEBER_PNG_FUNCTIONS(X)                                                                               \
+  X(png_create_write_struct) X(png_create_info_struct) X(png_destroy_write_struct) X(png_get_error_ptr)      \
+  X(png_longjmp) X(png_get_io_ptr) X(png_set_longjmp_fn) X(png_set_write_fn) X(png_set_IHDR)                \
+  X(png_write_info) X(png_write_image) X(png_write_end)
+
+// libpng (and the maths library it needs) is opened for the first picture,
+// not at every start.
+struct Png {
+#define UEBER_PNG_POINTER(name) decltype(&::name) name = nullptr;
+  UEBER_PNG_FUNCTIONS(UEBER_PNG_POINTER)
+#undef UEBER_PNG_POINTER
+  std::string why;
+};
+
+Png load() {
+  static SharedLibrary lib("libpng16.so.16");
+  Png p;
+  bool ok = true;
+#define UEBER_PNG_LOOKUP(name) ok = ok && lib.get(p.name, #name);
+  UEBER_PNG_FUNCTIONS(UEBER_PNG_LOOKUP)
+#undef UEBER_PNG_LOOKUP
+  if (!ok) p.why = lib.why();
+  return p;
+}
+
+const Png& png() {
+  static const Png p = load();
+  return p;
+}
+
 struct Writer {
   png_structp png = nullptr;
   png_infop info = nullptr;
-  ~Writer() { png_destroy_write_struct(&png, &info); }
+  ~Writer() {
+    if (png) pc::png().png_destroy_write_struct(&png, &info);
+  }
 };
 
-void on_error(png_structp png, png_const_charp message) {
-  auto* error = static_cast<std::string*>(png_get_error_ptr(png));
+void on_error(png_structp p, png_const_charp message) {
+  auto* error = static_cast<std::string*>(png().png_get_error_ptr(p));
   *error = message;
-  png_longjmp(png, 1);
+  png().png_longjmp(p, 1);
 }
 
 void on_warning(png_structp, png_const_charp) {}
 
-void append(png_structp png, png_bytep data, png_size_t size) {
-  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), size);
+void append(png_structp p, png_bytep data, png_size_t size) {
+  static_cast<std::string*>(png().png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), size);
 }
 
 void no_flush(png_structp) {}
@@ -35,20 +70,25 @@ void no_flush(png_structp) {}
 // libpng reports errors by a long jump back here; nothing in this function
 // changes after the jump point.
 bool encode(std::string& out, png_bytepp rows, std::string& error) {
+  const Png& api = png();
+  if (!api.why.empty()) {
+    error = api.why;
+    return false;
+  }
   Writer w;
-  w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, on_error, on_warning);
-  if (w.png) w.info = png_create_info_struct(w.png);
+  w.png = api.png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, on_error, on_warning);
+  if (w.png) w.info = api.png_create_info_struct(w.png);
   if (!w.png || !w.info) {
     error = "kein Speicher";
     return false;
   }
-  if (setjmp(png_jmpbuf(w.png)) != 0) return false;
-  png_set_write_fn(w.png, &out, append, no_flush);
-  png_set_IHDR(w.png, w.info, VgaPicture::kWidth, VgaPicture::kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(w.png, w.info);
-  png_write_image(w.png, rows);
-  png_write_end(w.png, nullptr);
+  if (setjmp(*api.png_set_longjmp_fn(w.png, longjmp, sizeof(jmp_buf))) != 0) return false;
+  api.png_set_write_fn(w.png, &out, append, no_flush);
+  api.png_set_IHDR(w.png, w.info, VgaPicture::kWidth, VgaPicture::kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                   PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  api.png_write_info(w.png, w.info);
+  api.png_write_image(w.png, rows);
+  api.png_write_end(w.png, nullptr);
   return true;
 }
 

@@ -48,6 +48,7 @@ OutputWriter::OutputWriter(const Caps& caps, ColorMode mode, std::function<void(
   // Only the usual spelling: the character itself (UTF-8 here), then CSI n-1 b.
   repeat_ = caps_.rep == "%p1%c\x1b[%p2%{1}%-%db";
   reset_sgr_.resize(pen_index(15, 15, true, true, true) + 1);
+  cup_floor_ = param(caps_.cup, 0, 0).size();  // no address is shorter than the top left one
   if (!caps_.Ss.empty()) {
     style_[static_cast<int>(CursorStyle::Default)] = caps_.Se.empty() ? param(caps_.Ss, 0) : caps_.Se;
     style_[static_cast<int>(CursorStyle::Bar)] = param(caps_.Ss, 5);
@@ -285,27 +286,29 @@ bool OutputWriter::along(Motion& m, int row, int from, int col) {
 }
 
 OutputWriter::Motion OutputWriter::plan(int row, int col) {
-  Motion best;
-  if (cur_known_ && row == cur_row_ && col == cur_col_) return best;
-  best.add(cup(row, col));
-  if (!cur_known_) return best;
   Motion m;
-  if (row == cur_row_) {
-    if (along(m, row, cur_col_, col) && m.length < best.length) best = m;
-    return best;
+  if (cur_known_ && row == cur_row_ && col == cur_col_) return m;
+  bool found = false;
+  if (cur_known_ && row == cur_row_) {
+    found = along(m, row, cur_col_, col);
+  } else if (cur_known_) {
+    // Up or down in the column first (a line feed only moves down: output
+    // processing is off), then along the new row.
+    const int n = row - cur_row_;
+    if (n > 0 && caps_.cud1 == "\n" && n <= 4) m.add(caps_.cud1, n);
+    else if (n < 0 && !caps_.cuu1.empty() && -n <= 4) m.add(caps_.cuu1, -n);
+    else if (n < 0 && !caps_.cuu.empty()) m.add(one(cuu_, -n));
+    if (!caps_.vpa.empty()) {
+      const std::string& vpa = one(vpa_, row);
+      if (m.count == 0 || vpa.size() < m.length) m = Motion{}, m.add(vpa);
+    }
+    found = m.count > 0 && along(m, row, cur_col_, col);
   }
-  // Up or down in the column first (a line feed only moves down: output
-  // processing is off), then along the new row.
-  const int n = row - cur_row_;
-  if (n > 0 && caps_.cud1 == "\n" && n <= 4) m.add(caps_.cud1, n);
-  else if (n < 0 && !caps_.cuu1.empty() && -n <= 4) m.add(caps_.cuu1, -n);
-  else if (n < 0 && !caps_.cuu.empty()) m.add(one(cuu_, -n));
-  if (!caps_.vpa.empty()) {
-    const std::string& vpa = one(vpa_, row);
-    if (m.count == 0 || vpa.size() < m.length) m = Motion{}, m.add(vpa);
-  }
-  if (m.count > 0 && along(m, row, cur_col_, col) && m.length < best.length) best = m;
-  return best;
+  // A motion shorter than any address needs no address expanded.
+  if (found && m.length < cup_floor_) return m;
+  Motion address;
+  address.add(cup(row, col));
+  return found && m.length < address.length ? m : address;
 }
 
 void OutputWriter::append(const Motion& m, int row) {
@@ -356,7 +359,7 @@ void OutputWriter::put_char(int row, int col, const Look& t) {
   }
   const Pen* best = &candidates[0];
   std::size_t best_cost = sgr_length(*best);
-  for (int i = 1; i < n; ++i) {
+  for (int i = 1; i < n && best_cost > 0; ++i) {
     std::size_t cost = sgr_length(candidates[i]);
     if (cost < best_cost) best = &candidates[i], best_cost = cost;
   }

@@ -133,6 +133,7 @@ class OutputWriter : public Surface {
   std::vector<std::string> reset_sgr_;  // per pen: the change to it from a reset, made when first used
   Expanded cup_, hpa_, vpa_, cuf_, cub_, cuu_, ech_;
   std::string scratch_;
+  std::size_t cup_floor_ = 0;
   std::string style_[3];  // the cursor styles' sequences
 };
 

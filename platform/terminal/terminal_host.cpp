@@ -1,7 +1,6 @@
 #include "platform/terminal/terminal_host.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -9,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -300,6 +298,8 @@ void TerminalHost::wait(pc::Machine& machine, std::optional<uint64_t> deadline) 
       im.hang_up();
     }
     if (r == 0) continue;
+    // A signal's byte: the loop's start takes the signal itself.
+    if (nfds > 1 && fds[1].revents) tty::drain_wake();
     if (fds[0].revents & POLLIN) {
       ssize_t n = ::read(im.in_fd, buf, sizeof buf);
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
@@ -312,20 +312,7 @@ void TerminalHost::wait(pc::Machine& machine, std::optional<uint64_t> deadline) 
   }
 }
 
-namespace {
-
-void use_utf8_locale() {
-  std::setlocale(LC_ALL, "");
-  const char* cs = nl_langinfo(CODESET);
-  if (cs && std::strcmp(cs, "UTF-8") == 0) return;
-  // The glyphs of the code page need Unicode output.
-  if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "en_US.UTF-8");
-}
-
-}  // namespace
-
 int run_in_terminal(std::function<int(pc::Machine&)> program, const std::filesystem::path& dir) {
-  use_utf8_locale();
   int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     std::fprintf(stderr, "Kein Terminal: das Programm braucht ein Terminal (/dev/tty).\n");

@@ -247,13 +247,13 @@ void install_signal_handlers() {
 
 int wake_fd() { return g_pipe[0]; }
 
-uint32_t take_signals() {
-  if (g_pipe[0] >= 0) {
-    char buf[64];
-    while (::read(g_pipe[0], buf, sizeof buf) > 0) {
-    }
+uint32_t take_signals() { return g_pending.exchange(0); }
+
+void drain_wake() {
+  if (g_pipe[0] < 0) return;
+  char buf[64];
+  while (::read(g_pipe[0], buf, sizeof buf) > 0) {
   }
-  return g_pending.exchange(0);
 }
 
 void stop_self() {

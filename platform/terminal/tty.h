@@ -38,8 +38,11 @@ void install_signal_handlers();
 
 // Read end of the wake-up pipe (-1 before install).
 int wake_fd();
-// Signals received since the last call, as a bit mask (1u << signo); empties the pipe.
+// Signals received since the last call, as a bit mask (1u << signo).
 uint32_t take_signals();
+// Empties the wake-up pipe; only when poll says it holds something, so that
+// a key costs no read of an empty pipe.
+void drain_wake();
 inline bool has(uint32_t mask, int sig) { return (mask >> sig) & 1u; }
 
 // Stops the process as the shell's job control expects (Ctrl+Z): the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "formlib/cell_runs.h"
 #include "formlib/numeric.h"
@@ -89,6 +90,36 @@ void Renderer::shadow_cell(int row, int col, uint8_t attr) {
   put_cell(cell, char_at(cell), attr);
 }
 
+void Renderer::shadow_run(int row, int col, int count, uint8_t attr) {
+  if (row < 1 || row > pc::kRows) return;
+  const int first = std::max(col, 1), last = std::min(col + count - 1, pc::kCols);
+  if (first > last) return;
+  if (!st_.direct_output) {
+    for (int c = first; c <= last; ++c) shadow_cell(row, c, attr);
+    return;
+  }
+  // A shadow changes only attributes, noted once for the run.
+  const int cell = cell_number(row, first);
+  display_.write_cells(0, cell - 1, last - first + 1);
+  for (uint8_t* a = page0_ + (cell - 1) * 2 + 1, *end = a + (last - first + 1) * 2; a != end; a += 2) *a = attr;
+}
+
+void Renderer::half_block_run(int row, int col, int count, uint8_t ch) {
+  if (row < 1 || row > pc::kRows) return;
+  const int first = std::max(col, 1), last = std::min(col + count - 1, pc::kCols);
+  if (first > last) return;
+  if (!st_.direct_output) {
+    for (int c = first; c <= last; ++c) half_block_cell(row, c, ch);
+    return;
+  }
+  const int cell = cell_number(row, first);
+  display_.write_cells(0, cell - 1, last - first + 1);
+  for (uint8_t *p = page0_ + (cell - 1) * 2, *end = p + (last - first + 1) * 2; p != end; p += 2) {
+    p[0] = ch;
+    p[1] &= 0xF0;
+  }
+}
+
 void Renderer::half_block_cell(int row, int col, uint8_t ch) {
   if (!on_screen(row, col)) return;
   int cell = cell_number(row, col);
@@ -142,11 +173,9 @@ void Renderer::draw_box(int row, int col, int height, int width, const FrameChar
       if (flags & box_flag::kTransparentShadow) {
         uint8_t shadow = (flags & box_flag::kShadowVariant) ? 0x80 : 0x08;
         int w = std::clamp(st_.boundary_cols - (right - 1), 0, 2);
-        for (int r = row + 1; r < row + height; ++r)
-          for (int i = 0; i < w; ++i) shadow_cell(r, right + i, shadow);
+        for (int r = row + 1; r < row + height; ++r) shadow_run(r, right, w, shadow);
         int below = row + height;
-        if (below <= st_.boundary_rows)
-          for (int c = col + 2; c <= col + width - 1 + w; ++c) shadow_cell(below, c, shadow);
+        if (below <= st_.boundary_rows) shadow_run(below, col + 2, width - 2 + w, shadow);
       } else if (flags & box_flag::kShadowVariant) {
         int w = right <= st_.boundary_cols ? 1 : 0;
         if (w) {
@@ -154,8 +183,7 @@ void Renderer::draw_box(int row, int col, int height, int width, const FrameChar
           for (int r = row + 1; r < row + height; ++r) half_block_cell(r, right, 0xDB);
         }
         int below = row + height;
-        if (below <= st_.boundary_rows)
-          for (int c = col + 1; c <= col + width - 1 + w; ++c) half_block_cell(below, c, 0xDF);
+        if (below <= st_.boundary_rows) half_block_run(below, col + 1, width - 1 + w, 0xDF);
       }
     }
   }
@@ -221,7 +249,8 @@ void Renderer::draw_object(const Record& rec, std::span<const uint8_t> mask, int
 void Renderer::hide_page() {
   if (!st_.text_buffer) return;
   pc::Display& d = m_.display();
-  std::memcpy(d.page(1).data(), d.page(0).data(), pc::kPageBytes);
+  // Page 0 is only read: what the screen shows of it has not changed.
+  std::memcpy(d.page(1).data(), std::as_const(d).page(0).data(), pc::kPageBytes);
   d.set_cursor(1, d.cursor(0));
   d.select_page(1);
 }

@@ -98,7 +98,11 @@ class Renderer {
   // `count` cells of one character and attribute (any count; clipped to the page).
   void fill_run(int cell, int count, uint8_t ch, uint8_t attr);
   void shadow_cell(int row, int col, uint8_t attr);
+  // `count` cells of a row from `col` on take the shadow's attribute (cut to the screen).
+  void shadow_run(int row, int col, int count, uint8_t attr);
   void half_block_cell(int row, int col, uint8_t ch);
+  // `count` cells of a row from `col` on, as half_block_cell (cut to the screen).
+  void half_block_run(int row, int col, int count, uint8_t ch);
 
   pc::Machine& m_;
   LibraryState& st_;

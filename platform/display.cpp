@@ -64,8 +64,18 @@ std::span<uint8_t, kPageBytes> Display::page(int p) {
 
 bool Display::Damage::any() const {
   for (int r = 0; r < kRows; ++r)
-    if (lo[r] != hi[r]) return true;
+    if (row(r)) return true;
   return false;
+}
+
+void Display::note_rows(int p, int first, int count) {
+  const int last = std::min(first + count, kCells) - 1;
+  Damage& d = damage_[p];
+  for (int row = first / kCols; row <= last / kCols; ++row) {
+    const int lo = row == first / kCols ? first % kCols : 0;
+    const int hi = row == last / kCols ? last % kCols + 1 : kCols;
+    d.add(row, lo, hi);
+  }
 }
 
 Display::Damage Display::take_damage(int p) const {

@@ -133,11 +133,24 @@ class Display {
   }
 
   // What was written since a front end last took it: per row of a page the
-  // columns [lo, hi) (lo == hi: nothing). A front end takes it before it
+  // columns [lo, hi) (lo >= hi: nothing). A front end takes it before it
   // looks at the page and compares only those cells with what it shows.
   struct Damage {
-    std::array<uint8_t, kRows> lo{}, hi{};
+    // Empty rows are (kCols, 0), so that taking in columns is a min and a max.
+    std::array<uint8_t, kRows> lo = filled(kCols), hi{};
+    bool row(int r) const { return lo[r] < hi[r]; }
+    void add(int r, int from, int to) {
+      lo[r] = std::min(lo[r], static_cast<uint8_t>(from));
+      hi[r] = std::max(hi[r], static_cast<uint8_t>(to));
+    }
     bool any() const;
+
+   private:
+    static constexpr std::array<uint8_t, kRows> filled(uint8_t v) {
+      std::array<uint8_t, kRows> a{};
+      a.fill(v);
+      return a;
+    }
   };
   // Hands the damage of page `p` over and starts a new record. Bookkeeping
   // of the front end's view, not state of the PC: allowed on a const display.
@@ -184,19 +197,15 @@ class Display {
   uint64_t glyph_generation_ = 0;
   mutable std::array<Damage, kPageCount> damage_{};
 
+  // Every write of the library's drawing comes through here: a run within
+  // one row, the usual case, is a division, a min and a max.
   void note_damage(int p, int first, int count) {
     if (count <= 0 || first < 0 || first >= kCells) return;
-    int last = std::min(first + count, kCells) - 1;
-    Damage& d = damage_[p];
-    for (int row = first / kCols; row <= last / kCols; ++row) {
-      const int lo = row == first / kCols ? first % kCols : 0;
-      const int hi = row == last / kCols ? last % kCols + 1 : kCols;
-      uint8_t& l = d.lo[row];
-      uint8_t& h = d.hi[row];
-      if (l == h) l = static_cast<uint8_t>(lo), h = static_cast<uint8_t>(hi);
-      else l = std::min(l, static_cast<uint8_t>(lo)), h = std::max(h, static_cast<uint8_t>(hi));
-    }
+    const int row = first / kCols, col = first - row * kCols;
+    if (col + count <= kCols) return damage_[p].add(row, col, col + count);
+    note_rows(p, first, count);
   }
+  void note_rows(int p, int first, int count);
 };
 
 }  // namespace pc

@@ -221,7 +221,7 @@ void ScreenView::present(const pc::Display& display) {
   const bool text = display.has_text_buffer(), blink = display.blink();
   const std::optional<pc::Focus> focus = display.focus();
   // The message line is looked at again only when it was written.
-  if (!valid_ || page_no != page_ || text != text_ || damage.lo[pc::kRows - 1] != damage.hi[pc::kRows - 1])
+  if (!valid_ || page_no != page_ || text != text_ || damage.row(pc::kRows - 1))
     message_ = text && shows_message(display);
   Layout layout = follow(layout_, rows_, cols_, focus, message_);
 
@@ -256,7 +256,7 @@ void ScreenView::present(const pc::Display& display) {
     case Layout::Kind::Whole:
       for (int r = 0; r < pc::kRows; ++r) {
         if (all) send(r, page, r, 0, pc::kCols);
-        else if (damage.lo[r] != damage.hi[r]) send_changes(r, page, r, damage.lo[r], damage.hi[r]);
+        else if (damage.row(r)) send_changes(r, page, r, damage.lo[r], damage.hi[r]);
       }
       if (focus && focus->cursor) cursor = focus->cursor;
       break;
@@ -280,7 +280,7 @@ void ScreenView::present(const pc::Display& display) {
     std::memcpy(sent_.data(), page.data(), sent_.size());
   } else {
     for (int r = 0; r < pc::kRows; ++r)
-      if (damage.lo[r] != damage.hi[r]) {
+      if (damage.row(r)) {
         const std::size_t at = (static_cast<std::size_t>(r) * pc::kCols + damage.lo[r]) * 2;
         std::memcpy(sent_.data() + at, page.data() + at, static_cast<std::size_t>(damage.hi[r] - damage.lo[r]) * 2);
       }
@@ -292,13 +292,7 @@ void ScreenView::mark_hint_cell(pc::Display::Damage& damage) const {
   if (!hint_) return;
   const int r = hint_->cell.row, c = hint_->cell.col;
   if (r >= pc::kRows || c >= pc::kCols) return;
-  if (damage.lo[r] == damage.hi[r]) {
-    damage.lo[r] = static_cast<uint8_t>(c);
-    damage.hi[r] = static_cast<uint8_t>(c + 1);
-  } else {
-    damage.lo[r] = std::min(damage.lo[r], static_cast<uint8_t>(c));
-    damage.hi[r] = std::max(damage.hi[r], static_cast<uint8_t>(c + 1));
-  }
+  damage.add(r, c, c + 1);
 }
 
 void ScreenView::send_changes(int term_row, std::span<const uint8_t, pc::kPageBytes> page, int screen_row, int lo,

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/rounding.h"
+
 namespace app {
 namespace {
 
@@ -74,7 +76,7 @@ std::string format_tenths(int t) {
   return s + std::to_string(t / 10) + "." + std::to_string(t % 10);
 }
 
-int tenths_of(double mm) { return static_cast<int>(std::lround(mm * 10)); }
+int tenths_of(double mm) { return static_cast<int>(pc::round_half_away(mm * 10)); }
 
 bool offset_fits(double mm) { return std::isfinite(mm) && std::abs(tenths_of(mm)) <= kMaxOffsetMm * 10; }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/rounding.h"
+
 namespace printout {
 
 Rect field_box(const TextItem& item) {
@@ -72,7 +74,7 @@ Result<double> parse_offset(std::string_view text) {
 std::string format_mm(double mm) {
   if (!(std::fabs(mm) < 1e12)) return "?";
   char buf[32];
-  const long tenths = std::lround(mm * 10);
+  const long tenths = pc::round_half_away(mm * 10);
   std::snprintf(buf, sizeof buf, "%s%ld,%ld", tenths < 0 ? "-" : "", std::labs(tenths) / 10, std::labs(tenths) % 10);
   return buf;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/cp437.h"
+#include "platform/rounding.h"
 
 namespace printout {
 namespace {
@@ -47,7 +48,7 @@ std::pair<int, int> text_cell(const Scale& s, const TextItem& t) {
 }
 
 int extent_cells(const Scale& s, const TextItem& t) {
-  return std::max(1, static_cast<int>(std::lround(t.width * t.pitch / s.column)));
+  return std::max(1, static_cast<int>(pc::round_half_away(t.width * t.pitch / s.column)));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/headless.h"
+#include "platform/rounding.h"
 
 namespace pc {
 namespace {
@@ -104,3 +107,16 @@ TEST(ProgramEnd, AHookToldToEndDoesNotStopTheOthers) {
 
 }  // namespace
 }  // namespace pc
+
+// Rounds as lround does: halves away from zero, and the double just below
+// one half (whose sum with 0.5 rounds up to 1) to zero.
+TEST(RoundHalfAway, RoundsAsLroundDoes) {
+  const struct {
+    double x;
+    long rounded;
+  } cases[] = {{0.5, 1},  {-0.5, -1}, {2.5, 3},          {-2.5, -3},
+               {1.4, 1},  {-1.6, -2}, {12.25 * 10, 123}, {0.0, 0},
+               {0.49999999999999994, 0}, {4503599627370495.5, 4503599627370496}};
+  for (const auto& c : cases) EXPECT_EQ(pc::round_half_away(c.x), c.rounded) << c.x;
+  EXPECT_EQ(pc::round_half_away(1e300), std::numeric_limits<long>::min());
+}

@@ -222,6 +222,7 @@ class Command {
 
     std::optional<printout::QrCode> code;
     if (settings_.girocode_on_receipt && settings_.sepa_on_a4) {
+      if (const printout::Outcome library = printout::qr_library(); !library) throw Stop{kPrintFailed, library.error()};
       std::string text = t.purpose1;
       if (!t.purpose2.empty()) text += (text.empty() ? "" : " ") + t.purpose2;
       const printout::Result<printout::QrCode> qr =

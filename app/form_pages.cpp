@@ -1,12 +1,12 @@
 #include "app/form_pages.h"
 
 #include <array>
-#include <cmath>
 
 #include "app/screen_fields.h"
 #include "app/sepa_print.h"
 #include "bank/iban.h"
 #include "platform/cp437.h"
+#include "platform/rounding.h"
 
 namespace app {
 namespace {
@@ -81,7 +81,7 @@ std::vector<PrintLine> page_lines(const printout::Page& page) {
   const printout::LineGrid& g = kContinuousGrid;
   std::vector<std::string> lines(kFormLines);
   for (const TextItem& t : page.texts) {
-    const long line = std::lround((t.at.y - g.origin.y - g.baseline) / g.line), col = std::lround((t.at.x - g.origin.x) / g.pitch);
+    const long line = pc::round_half_away((t.at.y - g.origin.y - g.baseline) / g.line), col = pc::round_half_away((t.at.x - g.origin.x) / g.pitch);
     if (line < 0 || line >= kFormLines || col < 0) continue;
     std::string& l = lines[static_cast<std::size_t>(line)];
     const std::string text = pc::cp437_from_utf8(printout::fitted_text(t));

@@ -3,8 +3,6 @@
 // with "X", a cross at its start. Tab keeps the offsets in UEBER.INI. The
 // line stream to LPT1 is never moved: there the test print shows where the
 // fields land, and the paper is aligned at the printer.
-#include <cmath>
-
 #include "app/data_files.h"
 #include "app/form_pages.h"
 #include "app/print_form.h"
@@ -13,6 +11,7 @@
 #include "app/ueber.h"
 #include "platform/cp437.h"
 #include "platform/message_fit.h"
+#include "platform/rounding.h"
 
 namespace app {
 namespace {
@@ -28,7 +27,7 @@ void Ueber::alignment_dialog() {
   if (!target) return screens_.error(line_text(target.error()));
   const bool pages = printout::takes_pages(*target);
   const printout::Offset saved = pages ? offset_of(settings_, *target) : printout::Offset{};
-  AlignmentEdit edit{static_cast<int>(std::lround(saved.x * 10)), static_cast<int>(std::lround(saved.y * 10))};
+  AlignmentEdit edit{static_cast<int>(pc::round_half_away(saved.x * 10)), static_cast<int>(pc::round_half_away(saved.y * 10))};
   const AlignmentFields& fields = alignment_fields();
   open_window(kAlignmentZone, fields.mask, kAlignmentPosition);
   screens_.put("F030", pc::cp437_from_utf8(pc::fit_message("", target_words(*target), "", 42)));

@@ -81,6 +81,8 @@ Result<std::string> girocode_payload(const GiroCode& t) {
 Result<QrCode> girocode(const GiroCode& transfer) {
   Result<std::string> payload = girocode_payload(transfer);
   if (!payload) return Failure{payload.error()};
+  // A missing library is told as such, not as a code too long.
+  if (Outcome library = qr_library(); !library) return Failure{library.error()};
   Result<QrCode> code = encode_qr(*payload, kGiroCodeMaxVersion);
   if (!code) return Failure{"Die Überweisung ist zu lang für einen GiroCode (" + std::to_string(payload->size()) +
                             " Bytes, höchstens 331)."};

@@ -1,18 +1,20 @@
 #include "print/qr.h"
 
-#include <qrencode.h>
-
 #include <memory>
 #include <string>
+
+#include "print/libraries.h"
 
 namespace printout {
 
 Result<QrCode> encode_qr(std::string_view bytes, int max_version) {
   if (bytes.empty()) return Failure{"Ein QR-Code braucht mindestens ein Zeichen."};
-  std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-      QRcode_encodeData(static_cast<int>(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.data()), 0,
-                        QR_ECLEVEL_M),
-      &QRcode_free);
+  Result<const QrencodeApi*> api = qrencode_api();
+  if (!api) return Failure{api.error()};
+  std::unique_ptr<QRcode, decltype(&::QRcode_free)> code(
+      (*api)->QRcode_encodeData(static_cast<int>(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.data()), 0,
+                                QR_ECLEVEL_M),
+      (*api)->QRcode_free);
   if (!code || code->version > max_version)
     return Failure{"Der Inhalt ist mit " + std::to_string(bytes.size()) + " Bytes zu lang für einen QR-Code bis Version " +
                    std::to_string(max_version) + "."};
@@ -21,6 +23,11 @@ Result<QrCode> encode_qr(std::string_view bytes, int max_version) {
   // Bit 0 of each byte is the module's colour; the others say what it is part of.
   for (int i = 0; i < n * n; ++i) dark[static_cast<std::size_t>(i)] = code->data[i] & 1;
   return QrCode(code->version, n, std::move(dark));
+}
+
+Outcome qr_library() {
+  if (auto api = qrencode_api(); !api) return Failure{api.error()};
+  return Done{};
 }
 
 CellGrid qr_cells(const QrCode& code, int quiet, uint8_t attr) {

@@ -29,6 +29,10 @@ class QrCode {
 // holds them, at most `max_version`.
 Result<QrCode> encode_qr(std::string_view bytes, int max_version = 40);
 
+// Done when libqrencode can be loaded; otherwise a failure naming it (a
+// print then fails as a print, not for its input).
+Outcome qr_library();
+
 // The code as screen cells: two module rows to a cell row with the
 // half blocks ▀ ▄ █ (the terminal's cells are twice as tall as wide, so the
 // modules are square), `quiet` blank modules around it. A dark module is the

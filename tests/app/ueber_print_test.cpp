@@ -156,6 +156,30 @@ TEST(PrintCommand, WrongInputOrAFailedPrintSaysWhyAndLeavesNothingBehind) {
   }
 }
 
+// The print libraries are opened at the first print: one that cannot be
+// loaded (here an empty file found first) fails the print, naming it.
+TEST(PrintCommand, ALibraryThatCannotBeLoadedIsNamed) {
+  struct Case {
+    std::string library;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"libcairo.so.2", {"--to", "pdf:a.pdf"}},
+      {"libqrencode.so.4",
+       {"--form", "sepa", "--name", "Hans", "--iban", "DE89370400440532013000", "--amount", "1", "--to", "pdf:a.pdf"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.library);
+    TempDir libs, dir;
+    libs.write(c.library, "");
+    dir.write("BANKNAME.DAT", std::string(kOriginator));
+    dir.write("UEBER.INI", "girocode=yes\r\nsepa_sheet=a4\r\n");
+    const Ran r = print(dir, c.args, "LD_LIBRARY_PATH=" + quote(libs.path().string()));
+    EXPECT_EQ(r.code, 4);
+    EXPECT_NE(r.errors.find("ueber: Die Bibliothek " + c.library), std::string::npos) << r.errors;
+    EXPECT_EQ(dir.entries(), (std::set<std::string>{"BANKNAME.DAT", "UEBER.INI"}));
+  }
+}
+
 TEST(PrintCommand, AReadOnlyFolderIsRefusedAndKeepsWhatWasThere) {
   TempDir dir;
   std::filesystem::create_directory(dir / "nurlesen");

@@ -39,9 +39,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the program links; the window's SDL2 and its console fonts
 # are opened at run time, only for a window, and cairo, FreeType and
 # libqrencode only for a print to PDF or CUPS, a preview or a GiroCode
-# (without them these say which library is missing).
+# (without them these say which library is missing), with the fixed-pitch
+# font such a page embeds.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsdl2-2.0-0, console-setup-linux, libcairo2, libfreetype6, libqrencode4")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsdl2-2.0-0, console-setup-linux, libcairo2, libfreetype6, libqrencode4, fonts-dejavu-core")
 set(CPACK_STRIP_FILES ON)
 # Only what a user runs: ueber with its help files, page, entry and papers.
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};ueber;ALL;/")

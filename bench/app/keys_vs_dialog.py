@@ -10,7 +10,9 @@ first screen, SIGTERM), for both programs.
 
 Usage, after a Release build:  python3 bench/app/keys_vs_dialog.py [--build build-rel] [--rounds 3] [--callgrind]
 """
-import argparse, fcntl, os, re, select, shutil, signal, statistics, struct, sys, tempfile, termios, time
+import argparse, os, re, select, shutil, signal, statistics, sys, tempfile, time
+
+import pty_start
 
 LEFT, RIGHT, BS, TAB, PGDN = b'\x1b[D', b'\x1b[C', b'\x7f', b'\t', b'\x1b[6~'
 LETTERS = b'abcdefghijklmnopqrs'
@@ -20,20 +22,7 @@ class Prog:
     """One program on the slave side of a fresh pty, started in `cwd`."""
 
     def __init__(self, cmd, cwd):
-        master, slave = os.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack('HHHH', 25, 80, 0, 0))
-        env = {k: v for k, v in os.environ.items() if k in ('PATH', 'HOME', 'USER')}
-        env.update(TERM='xterm-256color', LANG='C.UTF-8', LC_ALL='C.UTF-8')
-        self.pid = os.fork()
-        if self.pid == 0:
-            os.setsid()
-            os.close(master)
-            fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
-            for fd in (0, 1, 2):
-                os.dup2(slave, fd)
-            os.chdir(cwd)
-            os.execvpe(cmd[0], cmd, env)
-        os.close(slave)
+        self.pid, master = pty_start.start(cmd, cwd)
         self.fd = master
         self.app_cursor = False
 

@@ -8,27 +8,16 @@ files in place (a usual start), and with --first-start in an empty one, so that 
 
 Usage, after a Release build:  python3 bench/app/startup_vs_dialog.py [--build build-rel] [--rounds 20] [--first-start]
 """
-import argparse, fcntl, os, select, shutil, signal, statistics, struct, sys, tempfile, termios, time
+import argparse, os, select, shutil, signal, statistics, sys, tempfile, time
+
+import pty_start
 
 
 def run(cmd, cwd, quiet=0.2, limit=10.0):
     peak = os.path.join(cwd, '.peak-rss')
     cmd = ['/usr/bin/time', '-f', '%M', '-o', peak] + cmd
-    master, slave = os.openpty()
-    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack('HHHH', 25, 80, 0, 0))
-    env = {k: v for k, v in os.environ.items() if k in ('PATH', 'HOME', 'USER')}
-    env.update(TERM='xterm-256color', LANG='C.UTF-8', LC_ALL='C.UTF-8')
     start = time.perf_counter()
-    pid = os.fork()
-    if pid == 0:
-        os.setsid()
-        os.close(master)
-        fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
-        for fd in (0, 1, 2):
-            os.dup2(slave, fd)
-        os.chdir(cwd)
-        os.execvpe(cmd[0], cmd, env)
-    os.close(slave)
+    pid, master = pty_start.start(cmd, cwd)
     last, total, exited = None, 0, False
     while time.perf_counter() - start < limit:
         r, _, _ = select.select([master], [], [], quiet)

@@ -3,7 +3,7 @@
 # dpkg-dev and lintian make and check the Debian package; man-db, xvfb and
 # xdotool let a test run the README's commands, the window included.
 set -euo pipefail
-packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev tmux bc clang libclang-rt-dev
+packages=(cmake g++ lld make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev tmux bc clang libclang-rt-dev
           libsdl2-dev libpng-dev console-setup-linux libktoblzcheck1-dev
           libcairo2-dev libfreetype-dev libqrencode-dev fonts-dejavu-core
           cups-client cups-daemon cups-core-drivers poppler-utils qpdf zbar-tools

@@ -126,6 +126,46 @@ void Renderer::half_block_cell(int row, int col, uint8_t ch) {
   put_cell(cell, ch, static_cast<uint8_t>(attr_at(cell) & 0xF0));
 }
 
+namespace {
+
+uint16_t cell_value(uint8_t ch, uint8_t attr) { return static_cast<uint16_t>(ch | attr << 8); }
+
+// One row of a box at p: first cell, width - 2 middle cells, last cell (a
+// box one cell wide shows its last).
+void frame_row(uint8_t* p, int width, uint16_t first, uint16_t mid, uint16_t last) {
+  cell_runs::fill(p, width, mid);
+  std::memcpy(p, &first, 2);
+  std::memcpy(p + (width - 1) * 2, &last, 2);
+}
+
+}  // namespace
+
+void Renderer::frame_on_page(int row, int col, int height, int width, const FrameChars& f, uint8_t flags, uint8_t tl,
+                             uint8_t br) {
+  // The damage record takes the box as one area: each row is noted from its
+  // first to its last column, as the cells written one by one would be.
+  display_.write_area(0, row - 1, col - 1, height, width);
+  constexpr int kRowBytes = pc::kCols * 2;
+  const std::size_t bytes = static_cast<std::size_t>(width) * 2;
+  uint8_t* p = page0_ + (cell_number(row, col) - 1) * 2;
+  frame_row(p, width, cell_value(f[0], tl), cell_value(f[4], tl), cell_value(f[1], br));
+  if (height > 2) {
+    uint8_t* first = p + kRowBytes;
+    const uint16_t left = cell_value(f[6], tl), right = cell_value(f[7], br);
+    if (flags & box_flag::kFilled) {
+      // The interior rows are all alike: the first is laid out, the rest copied from it.
+      frame_row(first, width, left, cell_value(' ', st_.colour), right);
+      for (int r = 2; r < height - 1; ++r) std::memcpy(first + (r - 1) * kRowBytes, first, bytes);
+    } else {
+      for (int r = 1; r < height - 1; ++r) {
+        std::memcpy(p + r * kRowBytes, &left, 2);
+        std::memcpy(p + r * kRowBytes + (width - 1) * 2, &right, 2);
+      }
+    }
+  }
+  if (height > 1) frame_row(p + (height - 1) * kRowBytes, width, cell_value(f[2], tl), cell_value(f[5], br), cell_value(f[3], br));
+}
+
 void Renderer::draw_box(int row, int col, int height, int width, const FrameChars& f, uint8_t flags) {
   const uint8_t colour = st_.colour;
   if (height >= 1 && width >= 1) {
@@ -135,37 +175,28 @@ void Renderer::draw_box(int row, int col, int height, int width, const FrameChar
       br = dark_of(colour);
       if (flags & box_flag::kSunken) std::swap(tl, br);
     }
-    // One row of the box: first cell, width - 2 middle cells, last cell.
-    auto row_run = [&](int r, uint8_t first, uint8_t first_attr, uint8_t mid, uint8_t mid_attr, uint8_t last,
-                       uint8_t last_attr) {
-      int start = cell_number(r, col);
-      put_cell(start, first, first_attr);
-      if (width > 2) fill_run(start + 1, width - 2, mid, mid_attr);
-      put_cell(start + width - 1, last, last_attr);
-    };
-    row_run(row, f[0], tl, f[4], tl, f[1], br);
-    // The interior rows of a filled box are all alike: one is laid out and
-    // copied to every row that lies wholly on the page.
-    const bool copy_rows = (flags & box_flag::kFilled) && st_.direct_output && width >= 2 && width <= kLineCells;
-    std::array<uint16_t, kLineCells> interior;
-    if (copy_rows) {
-      cell_runs::fill(reinterpret_cast<uint8_t*>(interior.data()), width, static_cast<uint16_t>(' ' | colour << 8));
-      interior[0] = static_cast<uint16_t>(f[6] | tl << 8);
-      interior[width - 1] = static_cast<uint16_t>(f[7] | br << 8);
-    }
-    for (int r = row + 1; r < row + height - 1; ++r) {
-      int start = cell_number(r, col);
-      if (copy_rows && start >= 1 && start + width - 1 <= pc::kCells) {
-        display_.write_cells(0, start - 1, width);
-        std::memcpy(page0_ + (start - 1) * 2, interior.data(), static_cast<std::size_t>(width) * 2);
-      } else if (flags & box_flag::kFilled) {
-        row_run(r, f[6], tl, ' ', colour, f[7], br);
-      } else {
-        put_cell(cell_number(r, col), f[6], tl);
-        put_cell(cell_number(r, col + width - 1), f[7], br);
+    if (st_.direct_output && row >= 1 && row + height - 1 <= pc::kRows && col >= 1 && col + width - 1 <= pc::kCols) {
+      frame_on_page(row, col, height, width, f, flags, tl, br);
+    } else {
+      // One row of the box: first cell, width - 2 middle cells, last cell.
+      auto row_run = [&](int r, uint8_t first, uint8_t first_attr, uint8_t mid, uint8_t mid_attr, uint8_t last,
+                         uint8_t last_attr) {
+        int start = cell_number(r, col);
+        put_cell(start, first, first_attr);
+        if (width > 2) fill_run(start + 1, width - 2, mid, mid_attr);
+        put_cell(start + width - 1, last, last_attr);
+      };
+      row_run(row, f[0], tl, f[4], tl, f[1], br);
+      for (int r = row + 1; r < row + height - 1; ++r) {
+        if (flags & box_flag::kFilled) {
+          row_run(r, f[6], tl, ' ', colour, f[7], br);
+        } else {
+          put_cell(cell_number(r, col), f[6], tl);
+          put_cell(cell_number(r, col + width - 1), f[7], br);
+        }
       }
+      if (height > 1) row_run(row + height - 1, f[2], tl, f[5], br, f[3], br);
     }
-    if (height > 1) row_run(row + height - 1, f[2], tl, f[5], br, f[3], br);
 
     // Shadows need the cells they cover; without a text buffer there are none to read.
     if (st_.text_buffer) {

@@ -97,6 +97,8 @@ class Renderer {
   void put_run(int cell, const uint8_t* ch, const uint8_t* at, uint8_t attr, int count);
   // `count` cells of one character and attribute (any count; clipped to the page).
   void fill_run(int cell, int count, uint8_t ch, uint8_t attr);
+  // The frame and fill of a box wholly on the page, in direct output.
+  void frame_on_page(int row, int col, int height, int width, const FrameChars& f, uint8_t flags, uint8_t tl, uint8_t br);
   void shadow_cell(int row, int col, uint8_t attr);
   // `count` cells of a row from `col` on take the shadow's attribute (cut to the screen).
   void shadow_run(int row, int col, int count, uint8_t attr);

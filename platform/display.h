@@ -131,6 +131,12 @@ class Display {
     note_damage(p, first, count);
     return pages_[p].data();
   }
+  // The same for the rows `row`.. and columns `col`.. (from 0) of an area
+  // that lies on the page: a box is noted without a division per row.
+  uint8_t* write_area(int p, int row, int col, int rows, int cols) {
+    for (int r = row; r < row + rows; ++r) damage_[p].add(r, col, col + cols);
+    return pages_[p].data();
+  }
 
   // What was written since a front end last took it: per row of a page the
   // columns [lo, hi) (lo >= hi: nothing). A front end takes it before it

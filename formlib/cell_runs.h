@@ -89,8 +89,26 @@ inline void interleave(uint8_t* p, const uint8_t* c, const uint8_t* a, uint8_t a
 }
 
 // n cells of one value.
-inline void fill(uint8_t* p, int n, uint16_t value) {
+inline void fill_plain(uint8_t* p, int n, uint16_t value) {
   for (int i = 0; i < n; ++i) std::memcpy(p + 2 * i, &value, 2);
+}
+
+#if defined(__SSE2__)
+// As fill_plain, 8 cells a store with the last store flush with the run's end.
+inline void fill_sse2(uint8_t* p, int n, uint16_t value) {
+  if (n < 8) return fill_plain(p, n, value);
+  const __m128i v = _mm_set1_epi16(static_cast<short>(value));
+  for (int i = 0; i + 8 <= n; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 2 * i), v);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 2 * (n - 8)), v);
+}
+#endif
+
+inline void fill(uint8_t* p, int n, uint16_t value) {
+#if defined(__SSE2__)
+  fill_sse2(p, n, value);
+#else
+  fill_plain(p, n, value);
+#endif
 }
 
 }  // namespace fd::cell_runs

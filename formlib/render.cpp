@@ -80,10 +80,6 @@ void Renderer::write_run(int cell, int count) {
   write_run(cell, std::span<const uint8_t>(chars.data(), count), std::span<const uint8_t>(attrs.data(), count));
 }
 
-void Renderer::write_text(int row, int col, std::span<const uint8_t> text, uint8_t attr) {
-  put_run(cell_number(row, col), text.data(), nullptr, attr, static_cast<int>(std::min(text.size(), std::size_t{80})));
-}
-
 void Renderer::shadow_cell(int row, int col, uint8_t attr) {
   if (!on_screen(row, col)) return;
   int cell = cell_number(row, col);

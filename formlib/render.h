@@ -6,10 +6,12 @@
 // written: a mask placed beyond the screen is clipped at its last cell.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
 
+#include "formlib/cell_runs.h"
 #include "formlib/mask.h"
 #include "formlib/state.h"
 #include "platform/machine.h"
@@ -61,7 +63,16 @@ class Renderer {
     return page0_[(cell - 1) * 2 + 1];
   }
   // Writes text (at most 80 characters shown) at a cell in one attribute.
-  void write_text(int row, int col, std::span<const uint8_t> text, uint8_t attr);
+  void write_text(int row, int col, std::span<const uint8_t> text, uint8_t attr) {
+    const int cell = cell_number(row, col), n = static_cast<int>(std::min<std::size_t>(text.size(), kLineCells));
+    // Most text lies on the page: direct output of it needs no clipping.
+    if (st_.direct_output && n > 0 && cell >= 1 && cell + n - 1 <= pc::kCells) {
+      display_.write_cells(0, cell - 1, n);
+      cell_runs::interleave(page0_ + (cell - 1) * 2, text.data(), nullptr, attr, n);
+      return;
+    }
+    put_run(cell, text.data(), nullptr, attr, n);
+  }
 
   // A box in the current colour with its frame, fill, 3D edges and shadow.
   void draw_box(int row, int col, int height, int width, const FrameChars& frame, uint8_t flags);

@@ -1,6 +1,7 @@
 // Both ways of interleaving a run (plain and, where the processor has it,
 // SSE2) against the cells one at a time: every length of a line, from an
-// attribute buffer and with one attribute, writing nothing beside the run.
+// attribute buffer and with one attribute, writing nothing beside the run;
+// the same for both ways of filling a run with one cell.
 #include "formlib/cell_runs.h"
 
 #include <gtest/gtest.h>
@@ -47,14 +48,20 @@ TEST(CellRuns, EveryLengthWritesExactlyItsCells) {
 }
 
 TEST(CellRuns, FillRepeatsOneCell) {
-  for (int n = 0; n <= 80; ++n) {
-    std::vector<uint8_t> page(2 * n + 2 * kGuard, kUntouched);
-    fd::cell_runs::fill(page.data() + kGuard, n, static_cast<uint16_t>('x' | 0x1E << 8));
-    for (int b = 0; b < static_cast<int>(page.size()); ++b) {
-      const bool inside = b >= kGuard && b < kGuard + 2 * n;
-      ASSERT_EQ(page[b], inside ? ((b - kGuard) % 2 == 0 ? 'x' : 0x1E) : kUntouched) << n << " cells, byte " << b;
+  std::vector<std::pair<const char*, void (*)(uint8_t*, int, uint16_t)>> fills{{"plain", fd::cell_runs::fill_plain}};
+#if defined(__SSE2__)
+  fills.push_back({"sse2", fd::cell_runs::fill_sse2});
+#endif
+  for (auto [name, fill] : fills)
+    for (int n = 0; n <= 80; ++n) {
+      std::vector<uint8_t> page(2 * n + 2 * kGuard, kUntouched);
+      fill(page.data() + kGuard, n, static_cast<uint16_t>('x' | 0x1E << 8));
+      for (int b = 0; b < static_cast<int>(page.size()); ++b) {
+        const bool inside = b >= kGuard && b < kGuard + 2 * n;
+        ASSERT_EQ(page[b], inside ? ((b - kGuard) % 2 == 0 ? 'x' : 0x1E) : kUntouched)
+            << name << ", " << n << " cells, byte " << b;
+      }
     }
-  }
 }
 
 }  // namespace

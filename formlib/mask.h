@@ -130,24 +130,6 @@ DecodeResult decode_record(std::span<const uint8_t> mask, std::size_t offset, Re
 // draws saves clearing them).
 template <RecordKind K>
 bool decode_as(std::span<const uint8_t> mask, std::size_t offset, Record& out, bool fresh = true);
-template <>
-bool decode_as<RecordKind::End>(std::span<const uint8_t> mask, std::size_t offset, Record& out, bool fresh);
-template <>
-bool decode_as<RecordKind::Colour>(std::span<const uint8_t> mask, std::size_t offset, Record& out, bool fresh);
-template <>
-bool decode_as<RecordKind::Box>(std::span<const uint8_t> mask, std::size_t offset, Record& out, bool fresh);
-template <>
-bool decode_as<RecordKind::Text>(std::span<const uint8_t> mask, std::size_t offset, Record& out, bool fresh);
-template <>
-bool decode_as<RecordKind::TextField>(std::span<const uint8_t> mask, std::size_t offset, Record& out, bool fresh);
-template <>
-bool decode_as<RecordKind::IntField>(std::span<const uint8_t> mask, std::size_t offset, Record& out, bool fresh);
-template <>
-bool decode_as<RecordKind::DecField>(std::span<const uint8_t> mask, std::size_t offset, Record& out, bool fresh);
-template <>
-bool decode_as<RecordKind::Check>(std::span<const uint8_t> mask, std::size_t offset, Record& out, bool fresh);
-template <>
-bool decode_as<RecordKind::Button>(std::span<const uint8_t> mask, std::size_t offset, Record& out, bool fresh);
 
 // Walks records from `start` on. next() gives each record in turn, the end
 // marker included (as RecordKind::End), and then stops; an invalid record
@@ -177,3 +159,5 @@ const FrameChars& button_frame(const Record& button);
 uint8_t button_flags(const Record& button);
 
 }  // namespace fd
+
+#include "formlib/mask_decode.h"

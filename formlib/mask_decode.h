@@ -28,32 +28,34 @@ struct Reader {
   bool has(std::size_t at, std::size_t n) const { return at <= m.size() && n <= m.size() - at; }
 };
 
-// The part every record shares: the kind byte, and for all but the colour
-// record and the end marker the row and column.
-inline bool begin(const Reader& r, std::size_t offset, RecordKind kind, Record& rec, bool fresh) {
+// The part every record shares: the kind byte. `fixed` is the length of the
+// record's fixed part, asked for in one check.
+inline bool begin(const Reader& r, std::size_t offset, RecordKind kind, Record& rec, bool fresh, std::size_t fixed) {
   if (fresh) clear(rec);
   rec.offset = offset;
   rec.kind = kind;
   rec.kind_byte = static_cast<uint8_t>(kind);
-  return r.has(offset, 1);
+  return r.has(offset, fixed);
 }
 
-// Name of a field, check box or button; answers the offset after it.
-inline bool named(const Reader& r, std::size_t offset, RecordKind kind, Record& rec, bool fresh, std::size_t& after) {
-  if (!begin(r, offset, kind, rec, fresh) || !r.has(offset + 1, 3)) return false;
+// Row, column and name of a field, check box or button; answers the offset
+// after the name, where `extra` more bytes must follow.
+inline bool named(const Reader& r, std::size_t offset, RecordKind kind, Record& rec, bool fresh, std::size_t& after,
+                  std::size_t extra) {
+  if (!begin(r, offset, kind, rec, fresh, 4)) return false;
   rec.row = r.m[offset + 1];
   rec.col = r.m[offset + 2];
   rec.name_len = std::size_t{r.m[offset + 3]} + 1;
   rec.name_at = offset + 4;
   after = rec.name_at + rec.name_len;
-  return r.has(rec.name_at, rec.name_len);
+  return r.has(rec.name_at, rec.name_len + extra);
 }
 
 // Text fields, integer fields and buttons: a content length, the content and
 // for the latter two one more byte.
 inline bool counted(const Reader& r, std::size_t offset, RecordKind kind, Record& rec, bool fresh, std::size_t trailer) {
   std::size_t q;
-  if (!named(r, offset, kind, rec, fresh, q) || !r.has(q, 1)) return false;
+  if (!named(r, offset, kind, rec, fresh, q, 1)) return false;
   rec.content_len = r.m[q];
   rec.content_at = q + 1;
   if (!r.has(rec.content_at, rec.content_len + trailer)) return false;
@@ -65,13 +67,13 @@ inline bool counted(const Reader& r, std::size_t offset, RecordKind kind, Record
 
 template <>
 inline bool decode_as<RecordKind::End>(std::span<const uint8_t> mask, std::size_t offset, Record& rec, bool fresh) {
-  return decode_detail::begin(decode_detail::Reader{mask}, offset, RecordKind::End, rec, fresh);
+  return decode_detail::begin(decode_detail::Reader{mask}, offset, RecordKind::End, rec, fresh, 1);
 }
 
 template <>
 inline bool decode_as<RecordKind::Colour>(std::span<const uint8_t> mask, std::size_t offset, Record& rec, bool fresh) {
   decode_detail::Reader r{mask};
-  if (!decode_detail::begin(r, offset, RecordKind::Colour, rec, fresh) || !r.has(offset + 1, 1)) return false;
+  if (!decode_detail::begin(r, offset, RecordKind::Colour, rec, fresh, 2)) return false;
   rec.attr = mask[offset + 1];
   rec.length = 2;
   return true;
@@ -80,7 +82,7 @@ inline bool decode_as<RecordKind::Colour>(std::span<const uint8_t> mask, std::si
 template <>
 inline bool decode_as<RecordKind::Box>(std::span<const uint8_t> mask, std::size_t offset, Record& rec, bool fresh) {
   decode_detail::Reader r{mask};
-  if (!decode_detail::begin(r, offset, RecordKind::Box, rec, fresh) || !r.has(offset + 1, 13)) return false;
+  if (!decode_detail::begin(r, offset, RecordKind::Box, rec, fresh, 14)) return false;
   const uint8_t* b = mask.data() + offset + 1;
   rec.row = b[0];
   rec.col = b[1];
@@ -95,7 +97,7 @@ inline bool decode_as<RecordKind::Box>(std::span<const uint8_t> mask, std::size_
 template <>
 inline bool decode_as<RecordKind::Text>(std::span<const uint8_t> mask, std::size_t offset, Record& rec, bool fresh) {
   decode_detail::Reader r{mask};
-  if (!decode_detail::begin(r, offset, RecordKind::Text, rec, fresh) || !r.has(offset + 1, 3)) return false;
+  if (!decode_detail::begin(r, offset, RecordKind::Text, rec, fresh, 4)) return false;
   rec.row = mask[offset + 1];
   rec.col = mask[offset + 2];
   rec.content_len = std::size_t{mask[offset + 3]} + 1;
@@ -131,7 +133,7 @@ template <>
 inline bool decode_as<RecordKind::DecField>(std::span<const uint8_t> mask, std::size_t offset, Record& rec, bool fresh) {
   decode_detail::Reader r{mask};
   std::size_t q;
-  if (!decode_detail::named(r, offset, RecordKind::DecField, rec, fresh, q) || !r.has(q, 3)) return false;
+  if (!decode_detail::named(r, offset, RecordKind::DecField, rec, fresh, q, 3)) return false;
   rec.separator = mask[q];
   rec.int_positions = mask[q + 1];
   rec.decimals = mask[q + 2];
@@ -148,7 +150,7 @@ template <>
 inline bool decode_as<RecordKind::Check>(std::span<const uint8_t> mask, std::size_t offset, Record& rec, bool fresh) {
   decode_detail::Reader r{mask};
   std::size_t q;
-  if (!decode_detail::named(r, offset, RecordKind::Check, rec, fresh, q) || !r.has(q, 2)) return false;
+  if (!decode_detail::named(r, offset, RecordKind::Check, rec, fresh, q, 2)) return false;
   rec.content_at = q;
   rec.content_len = 3;
   rec.check_kind = mask[q];

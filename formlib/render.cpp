@@ -151,7 +151,14 @@ void Renderer::frame_on_page(int row, int col, int height, int width, const Fram
     if (flags & box_flag::kFilled) {
       // The interior rows are all alike: the first is laid out, the rest copied from it.
       frame_row(first, width, left, cell_value(' ', st_.colour), right);
-      for (int r = 2; r < height - 1; ++r) std::memcpy(first + (r - 1) * kRowBytes, first, bytes);
+      const int rows = height - 2;
+      if (width == pc::kCols) {
+        // Whole rows lie end to end: each copy doubles what is laid out.
+        for (int done = 1; done < rows; done *= 2)
+          std::memcpy(first + done * kRowBytes, first, static_cast<std::size_t>(std::min(done, rows - done)) * kRowBytes);
+      } else {
+        for (int r = 1; r < rows; ++r) std::memcpy(first + r * kRowBytes, first, bytes);
+      }
     } else {
       for (int r = 1; r < height - 1; ++r) {
         std::memcpy(p + r * kRowBytes, &left, 2);

@@ -64,14 +64,15 @@ class Renderer {
   }
   // Writes text (at most 80 characters shown) at a cell in one attribute.
   void write_text(int row, int col, std::span<const uint8_t> text, uint8_t attr) {
-    const int cell = cell_number(row, col), n = static_cast<int>(std::min<std::size_t>(text.size(), kLineCells));
-    // Most text lies on the page: direct output of it needs no clipping.
-    if (st_.direct_output && n > 0 && cell >= 1 && cell + n - 1 <= pc::kCells) {
-      display_.write_cells(0, cell - 1, n);
-      cell_runs::interleave(page0_ + (cell - 1) * 2, text.data(), nullptr, attr, n);
+    const int n = static_cast<int>(std::min<std::size_t>(text.size(), kLineCells));
+    // Most text lies within one row of the page: direct output of it needs
+    // no clipping, and the damage record takes the row as it stands.
+    if (st_.direct_output && n > 0 && row >= 1 && row <= pc::kRows && col >= 1 && col + n - 1 <= pc::kCols) {
+      display_.write_area(0, row - 1, col - 1, 1, n);
+      cell_runs::interleave(page0_ + (cell_number(row, col) - 1) * 2, text.data(), nullptr, attr, n);
       return;
     }
-    put_run(cell, text.data(), nullptr, attr, n);
+    put_run(cell_number(row, col), text.data(), nullptr, attr, n);
   }
 
   // A box in the current colour with its frame, fill, 3D edges and shadow.
